@@ -1,0 +1,379 @@
+// Runs the real program as a user would: standard input through a pipe (or a
+// terminal), both outputs captured, every byte and the exit status compared.
+//
+// Usage: e2e_tests [gtest flags] LINE_END COMMAND...
+//   LINE_END  "lf" or "crlf": the line end the program's text streams write
+//   COMMAND   how to start the program, e.g. build/altsum or wine altsum.exe
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> program_command;
+std::string line_end;
+
+const std::string prompt = "Enter the value for n: ";
+
+std::string result_output(const std::string& result)
+{
+    return prompt + line_end + "Sum of the first n terms= " + result;
+}
+
+std::string error_line(const std::string& message) { return "altsum: " + message + line_end; }
+
+// A hang is a failure, not a wait: no read waits longer than this.
+constexpr int patience_ms = 30000;
+
+enum class stdout_target { pipe, dev_full, closed };
+
+struct process {
+    pid_t pid = -1;
+    int in = -1;   // the program's standard input
+    int out = -1;  // its standard output, when that is a pipe
+    int err = -1;  // its standard error
+};
+
+struct outcome {
+    std::string out;
+    std::string err;
+    int status = -1;          // exit status, or -1 when it did not exit normally
+    long max_rss_kib = 0;
+};
+
+[[noreturn]] void die_in_child(const char* what)
+{
+    const std::string line = std::string("e2e child: ") + what + ": " + std::strerror(errno) + "\n";
+    (void)!write(STDERR_FILENO, line.data(), line.size());
+    _exit(127);
+}
+
+void exec_program(const std::vector<std::string>& extra_args)
+{
+    // The test ignores SIGPIPE for itself; the program must start with the
+    // default, as it would from a shell.
+    std::signal(SIGPIPE, SIG_DFL);
+    std::vector<std::string> args = program_command;
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    die_in_child("exec");
+}
+
+// stdin_file, when given, replaces the input pipe.
+process spawn(const std::vector<std::string>& extra_args = {},
+              stdout_target target = stdout_target::pipe, int stdin_file = -1)
+{
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (dup2(stdin_file >= 0 ? stdin_file : in[0], STDIN_FILENO) < 0
+            || dup2(err[1], STDERR_FILENO) < 0)
+            die_in_child("dup2");
+        switch (target) {
+        case stdout_target::pipe:
+            if (dup2(out[1], STDOUT_FILENO) < 0)
+                die_in_child("dup2");
+            break;
+        case stdout_target::dev_full: {
+            const int full = open("/dev/full", O_WRONLY);
+            if (full < 0 || dup2(full, STDOUT_FILENO) < 0)
+                die_in_child("/dev/full");
+            break;
+        }
+        case stdout_target::closed:
+            close(STDOUT_FILENO);
+            break;
+        }
+        exec_program(extra_args);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (stdin_file >= 0) {
+        close(in[1]);
+        in[1] = -1;
+    } else {
+        fcntl(in[1], F_SETFL, O_NONBLOCK);
+    }
+    if (target != stdout_target::pipe) {
+        close(out[0]);
+        out[0] = -1;
+    }
+    return {pid, in[1], out[0], err[0]};
+}
+
+// Reads from fd until `wanted` bytes have come, the stream ends or patience
+// runs out.
+std::string read_up_to(int fd, std::size_t wanted)
+{
+    std::string got;
+    while (got.size() < wanted) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, patience_ms) <= 0)
+            break;
+        char buf[4096];
+        const ssize_t n = read(fd, buf, std::min(sizeof buf, wanted - got.size()));
+        if (n <= 0)
+            break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+// Feeds the rest of the input, closes it, collects both outputs until the
+// program closes them, and reaps it.
+outcome finish(process& p, const std::string& input)
+{
+    outcome o;
+    std::size_t fed = 0;
+    if (p.in >= 0 && input.empty()) {
+        close(p.in);
+        p.in = -1;
+    }
+    while (p.in >= 0 || p.out >= 0 || p.err >= 0) {
+        pollfd fds[3] = {{p.in, POLLOUT, 0}, {p.out, POLLIN, 0}, {p.err, POLLIN, 0}};
+        const int ready = poll(fds, 3, patience_ms);
+        if (ready <= 0) {
+            ADD_FAILURE() << "the program neither read nor wrote for " << patience_ms << " ms";
+            kill(p.pid, SIGKILL);
+            break;
+        }
+        if (fds[0].revents != 0) {
+            const ssize_t n = write(p.in, input.data() + fed, input.size() - fed);
+            if (n > 0)
+                fed += static_cast<std::size_t>(n);
+            // EPIPE: the program has stopped reading, as it may.
+            if ((n < 0 && errno != EAGAIN) || fed == input.size()) {
+                close(p.in);
+                p.in = -1;
+            }
+        }
+        for (int i = 1; i < 3; ++i) {
+            if (fds[i].revents == 0)
+                continue;
+            int& fd = i == 1 ? p.out : p.err;
+            std::string& sink = i == 1 ? o.out : o.err;
+            char buf[4096];
+            const ssize_t n = read(fd, buf, sizeof buf);
+            if (n > 0) {
+                sink.append(buf, static_cast<std::size_t>(n));
+            } else {
+                close(fd);
+                fd = -1;
+            }
+        }
+    }
+    for (int fd : {p.in, p.out, p.err})
+        if (fd >= 0)
+            close(fd);
+    int status = 0;
+    rusage usage{};
+    if (wait4(p.pid, &status, 0, &usage) == p.pid && WIFEXITED(status))
+        o.status = WEXITSTATUS(status);
+    o.max_rss_kib = usage.ru_maxrss;
+    return o;
+}
+
+outcome run(const std::string& input, const std::vector<std::string>& extra_args = {},
+            stdout_target target = stdout_target::pipe)
+{
+    process p = spawn(extra_args, target);
+    return finish(p, input);
+}
+
+struct dialogue_case {
+    const char* name;
+    std::string input;
+    std::string result;  // the digits after "= ", for a run that succeeds
+    std::string error;   // the message after "altsum: ", for one that fails
+};
+
+void PrintTo(const dialogue_case& c, std::ostream* os) { *os << c.name; }
+
+class piped_dialogue : public testing::TestWithParam<dialogue_case> {};
+
+TEST_P(piped_dialogue, writes_exactly_the_expected_bytes)
+{
+    const dialogue_case& c = GetParam();
+    const outcome o = run(c.input);
+    if (c.error.empty()) {
+        EXPECT_EQ(o.out, result_output(c.result));
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.status, 0);
+    } else {
+        EXPECT_EQ(o.out, prompt);
+        EXPECT_EQ(o.err, error_line(c.error));
+        EXPECT_EQ(o.status, 1);
+    }
+}
+
+const std::string no_number = "expected a whole number for n";
+const std::string out_of_range = "n is out of range (-2147483648 to 2147483647)";
+
+INSTANTIATE_TEST_SUITE_P(numbers, piped_dialogue, testing::Values(
+    dialogue_case{"five", "5\n", "3", ""},
+    dialogue_case{"no_line_end", "5", "3", ""},
+    dialogue_case{"windows_line_end", "5\r\n", "3", ""},
+    dialogue_case{"after_empty_lines", "\n\n5\n", "3", ""},
+    dialogue_case{"after_windows_empty_lines", "\r\n\r\n7\r\n", "4", ""},
+    dialogue_case{"after_blanks_and_tabs", " \t \v\f 5\n", "3", ""},
+    dialogue_case{"plus_sign", "+7\n", "4", ""},
+    dialogue_case{"negative", "-3\n", "0", ""},
+    dialogue_case{"zero", "0\n", "0", ""},
+    dialogue_case{"letters_after", "42abc\n", "-21", ""},
+    dialogue_case{"only_first_number", "4 9\n", "-2", ""},
+    dialogue_case{"leading_zeros", "000012\n", "-6", ""},
+    dialogue_case{"even_count", "100\n", "-50", ""},
+    dialogue_case{"smallest", "-2147483648\n", "0", ""},
+    dialogue_case{"largest", "2147483647\n", "1073741824", ""},
+    dialogue_case{"long_white_space_run", std::string(1 << 20, ' ') + "11", "6", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(errors, piped_dialogue, testing::Values(
+    dialogue_case{"empty_input", "", "", no_number},
+    dialogue_case{"white_space_only", " \n\t\n", "", no_number},
+    dialogue_case{"letters", "abc\n", "", no_number},
+    dialogue_case{"sign_alone", "+\n", "", no_number},
+    dialogue_case{"space_after_sign", "- 5\n", "", no_number},
+    dialogue_case{"two_signs", "+-5\n", "", no_number},
+    dialogue_case{"just_above_range", "2147483648\n", "", out_of_range},
+    dialogue_case{"just_below_range", "-2147483649\n", "", out_of_range},
+    dialogue_case{"would_wrap_to_5", "4294967301\n", "", out_of_range},
+    dialogue_case{"hundred_nines", std::string(100, '9') + "\n", "", out_of_range}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(arguments, change_nothing)
+{
+    const std::vector<std::vector<std::string>> argument_lists = {
+        {"--help"}, {"-n", "9"}, {"", "   "}, {"7", "abc", "--", "-"}};
+    for (const auto& args : argument_lists) {
+        const outcome o = run("5\n", args);
+        EXPECT_EQ(o.out, result_output("3")) << "with " << args.size() << " arguments";
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.status, 0);
+    }
+}
+
+TEST(prompt, is_written_before_any_input_is_given)
+{
+    process p = spawn();
+    const std::string before_input = read_up_to(p.out, prompt.size());
+    EXPECT_EQ(before_input, prompt);
+    const outcome o = finish(p, "5\n");
+    EXPECT_EQ(before_input + o.out, result_output("3"));
+    EXPECT_EQ(o.status, 0);
+}
+
+// The cases below need Linux itself: a pseudo-terminal, /dev/full, or the
+// kernel's accounting of memory.
+
+TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
+{
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0) << std::strerror(errno);
+    if (pid == 0)
+        exec_program({});
+
+    std::string screen = read_up_to(terminal, prompt.size());
+    ASSERT_EQ(screen, prompt) << "the prompt must show before the program waits";
+    ASSERT_EQ(write(terminal, "5\r", 2), 2);  // the Enter key sends a carriage return
+    // A terminal's master side reports EIO once the program has gone.
+    for (std::string more = read_up_to(terminal, 1); !more.empty(); more = read_up_to(terminal, 1))
+        screen += more;
+    close(terminal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+    EXPECT_EQ(screen, "Enter the value for n: 5\r\n\r\nSum of the first n terms= 3");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(native_write_errors, are_reported_with_status_1)
+{
+    const outcome full = run("5\n", {}, stdout_target::dev_full);
+    EXPECT_EQ(full.err, "altsum: write error: No space left on device\n");
+    EXPECT_EQ(full.status, 1);
+
+    const outcome closed = run("5\n", {}, stdout_target::closed);
+    EXPECT_EQ(closed.err, "altsum: write error: Bad file descriptor\n");
+    EXPECT_EQ(closed.status, 1);
+}
+
+TEST(native_read_errors, are_reported_with_status_1)
+{
+    const int directory = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+    process p = spawn({}, stdout_target::pipe, directory);
+    close(directory);
+    const outcome o = finish(p, "");
+    EXPECT_EQ(o.out, prompt);
+    EXPECT_EQ(o.err, "altsum: read error: Is a directory\n");
+    EXPECT_EQ(o.status, 1);
+}
+
+// A child's peak memory counts what it shared with the test at fork time, so
+// the long input goes through a file rather than through the test's memory.
+TEST(native_memory, stays_flat_however_long_the_input)
+{
+    std::FILE* small_input = std::tmpfile();
+    std::FILE* large_input = std::tmpfile();
+    ASSERT_NE(small_input, nullptr);
+    ASSERT_NE(large_input, nullptr);
+    std::fputs("1\n", small_input);
+    const std::string zeros(1 << 16, '0');
+    for (int i = 0; i < 1024; ++i)  // 64 MiB of leading zeros
+        std::fwrite(zeros.data(), 1, zeros.size(), large_input);
+    std::fputs("1\n", large_input);
+    for (std::FILE* f : {small_input, large_input})
+        ASSERT_TRUE(std::fflush(f) == 0 && lseek(fileno(f), 0, SEEK_SET) == 0);
+
+    process p = spawn({}, stdout_target::pipe, fileno(small_input));
+    const outcome small = finish(p, "");
+    p = spawn({}, stdout_target::pipe, fileno(large_input));
+    const outcome large = finish(p, "");
+    std::fclose(small_input);
+    std::fclose(large_input);
+
+    EXPECT_EQ(small.out, result_output("1"));
+    EXPECT_EQ(large.out, result_output("1"));
+    EXPECT_EQ(large.status, 0);
+    EXPECT_LT(large.max_rss_kib - small.max_rss_kib, 8 * 1024);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    if (argc < 3 || (std::strcmp(argv[1], "lf") != 0 && std::strcmp(argv[1], "crlf") != 0)) {
+        std::fprintf(stderr, "usage: %s [gtest flags] lf|crlf COMMAND...\n", argv[0]);
+        return 2;
+    }
+    line_end = std::strcmp(argv[1], "lf") == 0 ? "\n" : "\r\n";
+    program_command.assign(argv + 2, argv + argc);
+    // A program that stops reading early closes the pipe under the writer.
+    std::signal(SIGPIPE, SIG_IGN);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,111 @@
+#include "read_n.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// What read_n made of an input, and what it left in the stream.
+struct reading {
+    read_result result;
+    std::string unread;
+};
+
+reading read_from(const std::string& input)
+{
+    // fmemopen cannot open an empty buffer on every libc; an empty file can
+    // stand in for it.
+    std::FILE* in = input.empty() ? std::tmpfile()
+                                  : fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+    if (in == nullptr) {
+        ADD_FAILURE() << "cannot open a stream over the input";
+        return {};
+    }
+    reading r{read_n(in), {}};
+    for (int c = std::getc(in); c != EOF; c = std::getc(in))
+        r.unread += static_cast<char>(c);
+    std::fclose(in);
+    return r;
+}
+
+struct read_case {
+    const char* name;
+    std::string input;
+    read_status status;
+    std::int32_t value;  // only meaningful for read_status::number
+    std::string unread;
+};
+
+void PrintTo(const read_case& c, std::ostream* os) { *os << c.name; }
+
+class read_n_table : public testing::TestWithParam<read_case> {};
+
+TEST_P(read_n_table, reads_the_leading_number_and_leaves_the_rest)
+{
+    const read_case& c = GetParam();
+    const reading r = read_from(c.input);
+    EXPECT_EQ(r.result.status, c.status);
+    if (c.status == read_status::number) {
+        EXPECT_EQ(r.result.value, c.value);
+    }
+    EXPECT_EQ(r.unread, c.unread);
+}
+
+using s = read_status;
+
+INSTANTIATE_TEST_SUITE_P(numbers, read_n_table, testing::Values(
+    read_case{"plain", "5\n", s::number, 5, "\n"},
+    read_case{"at_end_of_input", "5", s::number, 5, ""},
+    read_case{"after_empty_lines", "\n\n5\n", s::number, 5, "\n"},
+    read_case{"after_every_c_space", " \t\n\v\f\r5", s::number, 5, ""},
+    read_case{"plus_sign", "+7\n", s::number, 7, "\n"},
+    read_case{"minus_sign", "-3\n", s::number, -3, "\n"},
+    read_case{"zero", "0", s::number, 0, ""},
+    read_case{"minus_zero", "-0", s::number, 0, ""},
+    read_case{"leading_zeros", "000012\n", s::number, 12, "\n"},
+    read_case{"many_leading_zeros", std::string(1000, '0') + "7", s::number, 7, ""},
+    read_case{"letters_after", "42abc\n", s::number, 42, "abc\n"},
+    read_case{"second_number_left", "4 9\n", s::number, 4, " 9\n"},
+    read_case{"windows_line_end", "5\r\n", s::number, 5, "\r\n"},
+    read_case{"decimal_point_ends_it", "3.9", s::number, 3, ".9"},
+    read_case{"largest", "2147483647", s::number, INT32_MAX, ""},
+    read_case{"smallest", "-2147483648", s::number, INT32_MIN, ""},
+    read_case{"smallest_with_zeros", "-0002147483648x", s::number, INT32_MIN, "x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(no_numbers, read_n_table, testing::Values(
+    read_case{"empty", "", s::no_number, 0, ""},
+    read_case{"white_space_only", " \n\t\n", s::no_number, 0, ""},
+    read_case{"letters", "abc\n", s::no_number, 0, "abc\n"},
+    read_case{"plus_alone", "+", s::no_number, 0, ""},
+    read_case{"minus_alone", "-\n", s::no_number, 0, "\n"},
+    read_case{"space_after_sign", "- 5", s::no_number, 0, " 5"},
+    read_case{"two_signs", "+-5", s::no_number, 0, "-5"},
+    read_case{"nul_byte", std::string("\0" "5", 2), s::no_number, 0, std::string("\0" "5", 2)},
+    read_case{"byte_above_ascii", "\xa0" "5", s::no_number, 0, "\xa0" "5"},
+    read_case{"non_breaking_space", "\xc2\xa0" "5", s::no_number, 0, "\xc2\xa0" "5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(out_of_range, read_n_table, testing::Values(
+    read_case{"just_above", "2147483648\n", s::out_of_range, 0, "\n"},
+    read_case{"just_below", "-2147483649\n", s::out_of_range, 0, "\n"},
+    read_case{"wraps_to_small", "4294967301", s::out_of_range, 0, ""},
+    read_case{"hundred_nines", std::string(100, '9') + "z", s::out_of_range, 0, "z"},
+    read_case{"plus_just_above", "+2147483648", s::out_of_range, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(read_n, reports_a_failing_stream_with_its_errno)
+{
+    // A stream opened only for writing cannot be read: getc fails.
+    std::FILE* out = std::fopen("/dev/null", "w");
+    ASSERT_NE(out, nullptr);
+    const read_result r = read_n(out);
+    std::fclose(out);
+    EXPECT_EQ(r.status, read_status::read_error);
+    EXPECT_EQ(r.error, EBADF);
+}
+
+}  // namespace
