@@ -282,8 +282,19 @@ TEST(prompt, is_written_before_any_input_is_given)
     EXPECT_EQ(o.status, 0);
 }
 
-// The cases below need Linux itself: a pseudo-terminal, /dev/full, or the
-// kernel's accounting of memory.
+TEST(write_errors, are_reported_with_status_1)
+{
+    const outcome full = run("5\n", {}, stdout_target::dev_full);
+    EXPECT_EQ(full.err, error_line("write error: No space left on device"));
+    EXPECT_EQ(full.status, 1);
+
+    const outcome closed = run("5\n", {}, stdout_target::closed);
+    EXPECT_EQ(closed.err, error_line("write error: Bad file descriptor"));
+    EXPECT_EQ(closed.status, 1);
+}
+
+// The cases below need Linux itself: a pseudo-terminal, the kernel's
+// error for reading a directory, or its accounting of memory.
 
 TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
 {
@@ -306,17 +317,6 @@ TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
     EXPECT_EQ(screen, "Enter the value for n: 5\r\n\r\nSum of the first n terms= 3");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
-TEST(native_write_errors, are_reported_with_status_1)
-{
-    const outcome full = run("5\n", {}, stdout_target::dev_full);
-    EXPECT_EQ(full.err, "altsum: write error: No space left on device\n");
-    EXPECT_EQ(full.status, 1);
-
-    const outcome closed = run("5\n", {}, stdout_target::closed);
-    EXPECT_EQ(closed.err, "altsum: write error: Bad file descriptor\n");
-    EXPECT_EQ(closed.status, 1);
 }
 
 TEST(native_read_errors, are_reported_with_status_1)

@@ -1,0 +1,40 @@
+#!/bin/sh
+# Readies or stops the Wine prefix that the Windows end-to-end tests run in.
+#
+#   wine-server.sh start PREFIX PROGRAM.exe
+#   wine-server.sh stop PREFIX
+#
+# The services that Wine starts on a prefix's first calls inherit those calls'
+# standard streams and hold them open for seconds. So the first runs here have
+# every stream on /dev/null, and a persistent server is left running so that
+# each captured run after them starts quickly and ends cleanly. The server
+# itself must not hold the caller's streams either, or CTest waits on it.
+set -eu
+
+export WINEPREFIX="$2"
+export WINEDEBUG=-all
+# No prompts to install Mono or Gecko: the program needs neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+case "$1" in
+start)
+    mkdir -p "$WINEPREFIX"
+    # Empty input makes the program exit 1; only Wine's own failure matters.
+    wine "$3" </dev/null >/dev/null 2>&1 || true
+    wineserver -w
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine "$3" </dev/null >/dev/null 2>&1 || true
+    # Fail here, once, rather than in every test, when Wine cannot run it.
+    if ! echo 1 | wine "$3" >/dev/null 2>&1; then
+        echo "wine-server.sh: wine cannot run $3" >&2
+        exit 1
+    fi
+    ;;
+stop)
+    wineserver -k || true
+    ;;
+*)
+    echo "usage: wine-server.sh start PREFIX PROGRAM.exe | stop PREFIX" >&2
+    exit 2
+    ;;
+esac
