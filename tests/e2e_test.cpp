@@ -371,6 +371,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [gtest flags] lf|crlf COMMAND...\n", argv[0]);
         return 2;
     }
+    // Started with a standard stream closed, the test would hand that number
+    // to a pipe, and the child's redirections would then misfire.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd)
+            return 2;
     line_end = std::strcmp(argv[1], "lf") == 0 ? "\n" : "\r\n";
     program_command.assign(argv + 2, argv + argc);
     // A program that stops reading early closes the pipe under the writer.
