@@ -5,10 +5,10 @@
 #   wine-server.sh stop PREFIX
 #
 # The services that Wine starts on a prefix's first calls inherit those calls'
-# standard streams and hold them open for seconds. So the first runs here have
-# every stream on /dev/null, and a persistent server is left running so that
-# each captured run after them starts quickly and ends cleanly. The server
-# itself must not hold the caller's streams either, or CTest waits on it.
+# standard streams and hold them open for seconds. So the runs here write only
+# to /dev/null, and a persistent server is left running so that each captured
+# run after them starts quickly and ends cleanly. The server itself must not
+# hold the caller's streams either, or CTest waits on it.
 set -eu
 
 export WINEPREFIX="$2"
@@ -23,8 +23,8 @@ start)
     wine "$3" </dev/null >/dev/null 2>&1 || true
     wineserver -w
     wineserver -p </dev/null >/dev/null 2>&1
-    wine "$3" </dev/null >/dev/null 2>&1 || true
-    # Fail here, once, rather than in every test, when Wine cannot run it.
+    # This run starts the services under the persistent server, and fails
+    # here, once, rather than in every test, when Wine cannot run the program.
     if ! echo 1 | wine "$3" >/dev/null 2>&1; then
         echo "wine-server.sh: wine cannot run $3" >&2
         exit 1
