@@ -8,7 +8,8 @@ int main(void)
 {
     int n = 0;
     printf("Enter the value for n: ");
-    if (scanf("%d", &n) != 1)
+    /* Read as the plainest C program reads it, with its faults. */
+    if (scanf("%d", &n) != 1) /* NOLINT(cert-err34-c,clang-analyzer-security.insecureAPI.*) */
         return 1;
     printf("\nSum of the first n terms= %d", scalar_sum(n));
     return 0;

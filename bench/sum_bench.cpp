@@ -14,8 +14,8 @@ void run(benchmark::State& state, Sum sum_of)
     const auto n = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(sum_of(n));
-    state.counters["terms"] = benchmark::Counter(static_cast<double>(n),
-        benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["terms"]
+        = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void altsum_sum(benchmark::State& state) { run(state, sum); }

@@ -18,7 +18,10 @@ struct expectation {
     std::size_t unread_from;  // the first byte that read_n must leave unread
 };
 
-bool in(const char* set, std::uint8_t byte) { return byte != 0 && std::strchr(set, byte) != nullptr; }
+bool in(const char* set, std::uint8_t byte)
+{
+    return byte != 0 && std::strchr(set, byte) != nullptr;
+}
 
 expectation expect(const std::uint8_t* data, std::size_t size)
 {
@@ -37,7 +40,9 @@ expectation expect(const std::uint8_t* data, std::size_t size)
     std::size_t significant = digits;
     while (significant + 1 < i && data[significant] == '0')
         ++significant;
-    // Eleven significant digits are past any 32-bit value.
+    // Eleven significant digits are past any 32-bit value. (cppcheck takes
+    // the loop above to run to its end every time.)
+    // cppcheck-suppress knownConditionTrueFalse
     if (i - significant > 10)
         return {read_status::out_of_range, 0, i};
     const std::string text = std::string(negative ? "-" : "")
@@ -72,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         disagree("status");
     if (want.status == read_status::number && got.value != want.value)
         disagree("value");
-    if (unread != std::string(reinterpret_cast<const char*>(data + want.unread_from), size - want.unread_from))
+    const std::string must_stay(
+        reinterpret_cast<const char*>(data + want.unread_from), size - want.unread_from);
+    if (unread != must_stay)
         disagree("what stays unread");
     return 0;
 }

@@ -6,6 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "output.h"
 #include "read_n.h"
 #include "sum.h"
 
@@ -17,23 +23,30 @@ int fail(const char* message)
     return EXIT_FAILURE;
 }
 
+// error is 0 when the runtime saw a failure but gave no reason for it.
 int fail_with_reason(const char* what, int error)
 {
+    if (error == 0)
+        return fail(what);
     std::fprintf(stderr, "altsum: %s: %s\n", what, std::strerror(error));
     return EXIT_FAILURE;
 }
-
-// Anything that cannot be pushed out now is reported before the run ends,
-// so that a script never mistakes a lost result for a good one.
-bool flushed() { return std::fflush(stdout) == 0; }
 
 }  // namespace
 
 int main()
 {
-    // Flushed at once: stdout may be a pipe or a file, and the user must see
-    // the prompt before the program waits for input.
-    if (std::fputs("Enter the value for n: ", stdout) == EOF || !flushed())
+#ifdef _WIN32
+    // In text mode a carriage return makes the runtime wait for one more
+    // byte, to see whether a line feed follows; read_n takes \r as white
+    // space already.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+
+    // Pushed out before the read: stdout may be a pipe or a file, and the
+    // user must see the prompt before the program waits for input.
+    errno = 0;
+    if (!pushed_out(stdout, std::fputs("Enter the value for n: ", stdout)))
         return fail_with_reason("write error", errno);
 
     const read_result n = read_n(stdin);
@@ -48,7 +61,13 @@ int main()
         return fail_with_reason("read error", n.error);
     }
 
-    if (std::printf("\nSum of the first n terms= %" PRId32, sum(n.value)) < 0 || !flushed())
+    errno = 0;
+    if (!pushed_out(stdout, std::printf("\nSum of the first n terms= %" PRId32, sum(n.value))))
+        return fail_with_reason("write error", errno);
+    // The close can fail on its own account (a file system that reports a
+    // write only at close); it is checked like the writes.
+    errno = 0;
+    if (std::fclose(stdout) != 0)
         return fail_with_reason("write error", errno);
     return EXIT_SUCCESS;
 }

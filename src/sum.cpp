@@ -6,7 +6,7 @@
 // the program as a whole still runs on the x86-64 baseline. (Clang 14 cannot
 // clone a function whose callers see a plain declaration.)
 #if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__)
-#define WIDEST_VECTORS_AT_LOAD_TIME \
+#define WIDEST_VECTORS_AT_LOAD_TIME                                                                \
     __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define WIDEST_VECTORS_AT_LOAD_TIME

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <poll.h>
 #include <pty.h>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,8 +37,16 @@ std::string error_line(const std::string& message) { return "altsum: " + message
 
 // A hang is a failure, not a wait: no read waits longer than this.
 constexpr int patience_ms = 30000;
+// What should come at once may take this long under a loaded emulator.
+constexpr int few_seconds_ms = 5000;
 
-enum class stdout_target { pipe, dev_full, closed };
+// Where the program's standard streams go, when not to the test's pipes.
+struct redirections {
+    int stdin_fd = -1;                       // replaces the input pipe
+    int stdout_fd = -1;                      // replaces the output pipe
+    bool close_stdout = false;               // the program starts with no stdout at all
+    rlim_t file_size_limit = RLIM_INFINITY;  // the largest file it may write
+};
 
 struct process {
     pid_t pid = -1;
@@ -47,7 +58,7 @@ struct process {
 struct outcome {
     std::string out;
     std::string err;
-    int status = -1;          // exit status, or -1 when it did not exit normally
+    int status = -1;  // exit status, or -1 when it did not exit normally
     long max_rss_kib = 0;
 };
 
@@ -66,6 +77,7 @@ void exec_program(const std::vector<std::string>& extra_args)
     std::vector<std::string> args = program_command;
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -73,61 +85,71 @@ void exec_program(const std::vector<std::string>& extra_args)
     die_in_child("exec");
 }
 
-// stdin_file, when given, replaces the input pipe.
-process spawn(const std::vector<std::string>& extra_args = {},
-              stdout_target target = stdout_target::pipe, int stdin_file = -1)
+void close_all(std::initializer_list<int> fds)
 {
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+    for (int fd : fds)
+        if (fd >= 0)
+            close(fd);
+}
+
+void redirect_in_child(const redirections& r, int in, int out, int err)
+{
+    if (dup2(r.stdin_fd >= 0 ? r.stdin_fd : in, STDIN_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
+        die_in_child("dup2");
+    if (r.close_stdout)
+        close(STDOUT_FILENO);
+    else if (dup2(r.stdout_fd >= 0 ? r.stdout_fd : out, STDOUT_FILENO) < 0)
+        die_in_child("dup2");
+    if (r.file_size_limit != RLIM_INFINITY) {
+        // Ignored, the signal leaves the failing write to report EFBIG.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{r.file_size_limit, r.file_size_limit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            die_in_child("setrlimit");
+    }
+}
+
+process spawn(const std::vector<std::string>& extra_args = {}, const redirections& r = {})
+{
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        close_all({in[0], in[1], out[0], out[1], err[0], err[1]});
         throw std::runtime_error("pipe2 failed");
+    }
     const pid_t pid = fork();
-    if (pid < 0)
+    if (pid < 0) {
+        close_all({in[0], in[1], out[0], out[1], err[0], err[1]});
         throw std::runtime_error("fork failed");
+    }
     if (pid == 0) {
-        if (dup2(stdin_file >= 0 ? stdin_file : in[0], STDIN_FILENO) < 0
-            || dup2(err[1], STDERR_FILENO) < 0)
-            die_in_child("dup2");
-        switch (target) {
-        case stdout_target::pipe:
-            if (dup2(out[1], STDOUT_FILENO) < 0)
-                die_in_child("dup2");
-            break;
-        case stdout_target::dev_full: {
-            const int full = open("/dev/full", O_WRONLY);
-            if (full < 0 || dup2(full, STDOUT_FILENO) < 0)
-                die_in_child("/dev/full");
-            break;
-        }
-        case stdout_target::closed:
-            close(STDOUT_FILENO);
-            break;
-        }
+        redirect_in_child(r, in[0], out[1], err[1]);
         exec_program(extra_args);
     }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (stdin_file >= 0) {
+    close_all({in[0], out[1], err[1]});
+    if (r.stdin_fd >= 0) {
         close(in[1]);
         in[1] = -1;
     } else {
         fcntl(in[1], F_SETFL, O_NONBLOCK);
     }
-    if (target != stdout_target::pipe) {
+    if (r.stdout_fd >= 0 || r.close_stdout) {
         close(out[0]);
         out[0] = -1;
     }
     return {pid, in[1], out[0], err[0]};
 }
 
-// Reads from fd until `wanted` bytes have come, the stream ends or patience
-// runs out.
-std::string read_up_to(int fd, std::size_t wanted)
+// Reads from fd until `wanted` bytes have come, the stream ends or wait_ms
+// have passed.
+std::string read_up_to(int fd, std::size_t wanted, int wait_ms = patience_ms)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
     std::string got;
     while (got.size() < wanted) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, patience_ms) <= 0)
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
             break;
         char buf[4096];
         const ssize_t n = read(fd, buf, std::min(sizeof buf, wanted - got.size()));
@@ -170,10 +192,10 @@ outcome finish(process& p, const std::string& input)
             if (fds[i].revents == 0)
                 continue;
             int& fd = i == 1 ? p.out : p.err;
-            std::string& sink = i == 1 ? o.out : o.err;
             char buf[4096];
             const ssize_t n = read(fd, buf, sizeof buf);
             if (n > 0) {
+                std::string& sink = i == 1 ? o.out : o.err;
                 sink.append(buf, static_cast<std::size_t>(n));
             } else {
                 close(fd);
@@ -193,9 +215,9 @@ outcome finish(process& p, const std::string& input)
 }
 
 outcome run(const std::string& input, const std::vector<std::string>& extra_args = {},
-            stdout_target target = stdout_target::pipe)
+    const redirections& r = {})
 {
-    process p = spawn(extra_args, target);
+    process p = spawn(extra_args, r);
     return finish(p, input);
 }
 
@@ -228,6 +250,7 @@ TEST_P(piped_dialogue, writes_exactly_the_expected_bytes)
 const std::string no_number = "expected a whole number for n";
 const std::string out_of_range = "n is out of range (-2147483648 to 2147483647)";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(numbers, piped_dialogue, testing::Values(
     dialogue_case{"five", "5\n", "3", ""},
     dialogue_case{"no_line_end", "5", "3", ""},
@@ -246,7 +269,9 @@ INSTANTIATE_TEST_SUITE_P(numbers, piped_dialogue, testing::Values(
     dialogue_case{"largest", "2147483647\n", "1073741824", ""},
     dialogue_case{"long_white_space_run", std::string(1 << 20, ' ') + "11", "6", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(errors, piped_dialogue, testing::Values(
     dialogue_case{"empty_input", "", "", no_number},
     dialogue_case{"white_space_only", " \n\t\n", "", no_number},
@@ -259,11 +284,12 @@ INSTANTIATE_TEST_SUITE_P(errors, piped_dialogue, testing::Values(
     dialogue_case{"would_wrap_to_5", "4294967301\n", "", out_of_range},
     dialogue_case{"hundred_nines", std::string(100, '9') + "\n", "", out_of_range}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(arguments, change_nothing)
 {
-    const std::vector<std::vector<std::string>> argument_lists = {
-        {"--help"}, {"-n", "9"}, {"", "   "}, {"7", "abc", "--", "-"}};
+    const std::vector<std::vector<std::string>> argument_lists
+        = {{"--help"}, {"-n", "9"}, {"", "   "}, {"7", "abc", "--", "-"}};
     for (const auto& args : argument_lists) {
         const outcome o = run("5\n", args);
         EXPECT_EQ(o.out, result_output("3")) << "with " << args.size() << " arguments";
@@ -282,15 +308,83 @@ TEST(prompt, is_written_before_any_input_is_given)
     EXPECT_EQ(o.status, 0);
 }
 
-TEST(write_errors, are_reported_with_status_1)
+// On a pipe that stays open, the answer must come as soon as the number has
+// ended, whatever character ends it.
+TEST(input_left_open, is_answered_once_the_number_ends)
 {
-    const outcome full = run("5\n", {}, stdout_target::dev_full);
-    EXPECT_EQ(full.err, error_line("write error: No space left on device"));
-    EXPECT_EQ(full.status, 1);
+    for (const std::string input : {"5\r", "5 ", "5\n"}) {
+        process p = spawn();
+        ASSERT_EQ(write(p.in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        const std::string answer = read_up_to(p.out, result_output("3").size(), few_seconds_ms);
+        EXPECT_EQ(answer, result_output("3")) << "after " << testing::PrintToString(input);
+        const outcome o = finish(p, "");
+        EXPECT_EQ(o.status, 0);
+    }
+}
 
-    const outcome closed = run("5\n", {}, stdout_target::closed);
-    EXPECT_EQ(closed.err, error_line("write error: Bad file descriptor"));
-    EXPECT_EQ(closed.status, 1);
+// A prompt that cannot be written ends the run at once: nobody was asked for
+// input, so none is waited for.
+TEST(write_errors, at_the_prompt_end_the_run_before_any_input)
+{
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    redirections to_full;
+    to_full.stdout_fd = full;
+    redirections closed;
+    closed.close_stdout = true;
+    const struct {
+        redirections stdout_target;
+        std::string reason;
+    } cases[] = {{to_full, "No space left on device"}, {closed, "Bad file descriptor"}};
+
+    for (const auto& c : cases) {
+        process p = spawn({}, c.stdout_target);
+        const std::string expected = error_line("write error: " + c.reason);
+        EXPECT_EQ(read_up_to(p.err, expected.size(), few_seconds_ms), expected);
+        const outcome o = finish(p, "5\n");
+        EXPECT_EQ(o.status, 1) << c.reason;
+    }
+    close(full);
+}
+
+// The prompt fits in the file and the result does not, so the write that
+// fails is the result's.
+TEST(write_errors, of_the_result_are_reported_with_status_1)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    redirections limited;
+    limited.stdout_fd = fileno(file);
+    limited.file_size_limit = prompt.size();
+    const outcome o = run("5\n", {}, limited);
+
+    std::string written(64, '\0');
+    const ssize_t n = pread(fileno(file), written.data(), written.size(), 0);
+    std::fclose(file);
+    ASSERT_GE(n, 0);
+    written.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(written, prompt);
+    EXPECT_EQ(o.status, 1);
+    const std::string reason_follows = "altsum: write error: ";
+    EXPECT_EQ(o.err.substr(0, reason_follows.size()), reason_follows) << o.err;
+    // The reason is the C library's; only Linux's is known here.
+    if (line_end == "\n") {
+        EXPECT_EQ(o.err, error_line("write error: File too large"));
+    }
+}
+
+TEST(read_errors, of_a_write_only_stdin_are_reported_with_status_1)
+{
+    const int write_only = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(write_only, 0);
+    redirections from_write_only;
+    from_write_only.stdin_fd = write_only;
+    process p = spawn({}, from_write_only);
+    close(write_only);
+    const outcome o = finish(p, "");
+    EXPECT_EQ(o.out, prompt);
+    EXPECT_EQ(o.err, error_line("read error: Bad file descriptor"));
+    EXPECT_EQ(o.status, 1);
 }
 
 // The cases below need Linux itself: a pseudo-terminal, the kernel's
@@ -323,11 +417,13 @@ TEST(native_read_errors, are_reported_with_status_1)
 {
     const int directory = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(directory, 0);
-    process p = spawn({}, stdout_target::pipe, directory);
+    redirections from_directory;
+    from_directory.stdin_fd = directory;
+    process p = spawn({}, from_directory);
     close(directory);
     const outcome o = finish(p, "");
     EXPECT_EQ(o.out, prompt);
-    EXPECT_EQ(o.err, "altsum: read error: Is a directory\n");
+    EXPECT_EQ(o.err, error_line("read error: Is a directory"));
     EXPECT_EQ(o.status, 1);
 }
 
@@ -339,17 +435,21 @@ TEST(native_memory, stays_flat_however_long_the_input)
     std::FILE* large_input = std::tmpfile();
     ASSERT_NE(small_input, nullptr);
     ASSERT_NE(large_input, nullptr);
-    std::fputs("1\n", small_input);
+    ASSERT_NE(std::fputs("1\n", small_input), EOF);
     const std::string zeros(1 << 16, '0');
     for (int i = 0; i < 1024; ++i)  // 64 MiB of leading zeros
-        std::fwrite(zeros.data(), 1, zeros.size(), large_input);
-    std::fputs("1\n", large_input);
+        ASSERT_EQ(std::fwrite(zeros.data(), 1, zeros.size(), large_input), zeros.size());
+    ASSERT_NE(std::fputs("1\n", large_input), EOF);
     for (std::FILE* f : {small_input, large_input})
         ASSERT_TRUE(std::fflush(f) == 0 && lseek(fileno(f), 0, SEEK_SET) == 0);
 
-    process p = spawn({}, stdout_target::pipe, fileno(small_input));
+    redirections from_small;
+    from_small.stdin_fd = fileno(small_input);
+    process p = spawn({}, from_small);
     const outcome small = finish(p, "");
-    p = spawn({}, stdout_target::pipe, fileno(large_input));
+    redirections from_large;
+    from_large.stdin_fd = fileno(large_input);
+    p = spawn({}, from_large);
     const outcome large = finish(p, "");
     std::fclose(small_input);
     std::fclose(large_input);

@@ -56,6 +56,7 @@ TEST_P(read_n_table, reads_the_leading_number_and_leaves_the_rest)
 
 using s = read_status;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(numbers, read_n_table, testing::Values(
     read_case{"plain", "5\n", s::number, 5, "\n"},
     read_case{"at_end_of_input", "5", s::number, 5, ""},
@@ -75,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(numbers, read_n_table, testing::Values(
     read_case{"smallest", "-2147483648", s::number, INT32_MIN, ""},
     read_case{"smallest_with_zeros", "-0002147483648x", s::number, INT32_MIN, "x"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(no_numbers, read_n_table, testing::Values(
     read_case{"empty", "", s::no_number, 0, ""},
     read_case{"white_space_only", " \n\t\n", s::no_number, 0, ""},
@@ -88,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(no_numbers, read_n_table, testing::Values(
     read_case{"byte_above_ascii", "\xa0" "5", s::no_number, 0, "\xa0" "5"},
     read_case{"non_breaking_space", "\xc2\xa0" "5", s::no_number, 0, "\xc2\xa0" "5"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(out_of_range, read_n_table, testing::Values(
     read_case{"just_above", "2147483648\n", s::out_of_range, 0, "\n"},
     read_case{"just_below", "-2147483649\n", s::out_of_range, 0, "\n"},
@@ -96,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(out_of_range, read_n_table, testing::Values(
     read_case{"hundred_nines", std::string(100, '9') + "z", s::out_of_range, 0, "z"},
     read_case{"plus_just_above", "+2147483648", s::out_of_range, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(read_n, reports_a_failing_stream_with_its_errno)
 {

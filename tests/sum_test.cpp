@@ -27,19 +27,23 @@ TEST_P(sum_table, gives_the_alternating_sum)
     EXPECT_EQ(sum(GetParam().n), GetParam().expected) << "n = " << GetParam().n;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(small_counts, sum_table,
     testing::Values(sum_case{-5, 0}, sum_case{-1, 0}, sum_case{0, 0}, sum_case{1, 1},
                     sum_case{2, -1}, sum_case{3, 2}, sum_case{4, -2}, sum_case{5, 3},
                     sum_case{10, -5}, sum_case{11, 6}, sum_case{100, -50},
                     sum_case{101, 51}),
     case_name);
+// clang-format on
 
 // The largest counts run the loop to the end of the 32-bit range: the counter
 // must stop there without overflowing, and the total must come out exact.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(extremes, sum_table,
     testing::Values(sum_case{INT32_MIN, 0}, sum_case{INT32_MAX, 1073741824},
                     sum_case{INT32_MAX - 1, -1073741823}),
     case_name);
+// clang-format on
 
 // The closed form is only the oracle here; the code under test sums term by
 // term.

@@ -18,6 +18,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 case "$1" in
 start)
+    # A server left behind by an interrupted run would keep the wait below
+    # from ever ending.
+    wineserver -k 2>/dev/null || true
     mkdir -p "$WINEPREFIX"
     # Empty input makes the program exit 1; only Wine's own failure matters.
     wine "$3" </dev/null >/dev/null 2>&1 || true

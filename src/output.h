@@ -1,0 +1,13 @@
+// Writing to a stream that a script reads: each write is pushed out at once,
+// and any loss is seen, so that a lost result is never taken for a good one.
+#ifndef ALTSUM_OUTPUT_H
+#define ALTSUM_OUTPUT_H
+
+#include <cstdio>
+
+// written is what fputs or printf returned for the last write to out. True
+// when that write reports no failure, out has been flushed, and out's error
+// flag is clear.
+bool pushed_out(std::FILE* out, int written);
+
+#endif

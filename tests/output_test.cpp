@@ -1,0 +1,59 @@
+#include "output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+std::string path_of(const std::string& name) { return testing::TempDir() + name; }
+
+std::FILE* open_write_only(const std::string& name)
+{
+    return std::fopen(path_of(name).c_str(), "wb");
+}
+
+void close_and_remove(std::FILE* f, const std::string& name)
+{
+    std::fclose(f);
+    std::remove(path_of(name).c_str());
+}
+
+long long size_on_disk(std::FILE* f)
+{
+    struct stat st {};
+    return fstat(fileno(f), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+TEST(pushed_out, flushes_a_good_write_to_the_file)
+{
+    std::FILE* f = open_write_only("altsum_output_good");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(pushed_out(f, std::fputs("abc", f)));
+    EXPECT_EQ(size_on_disk(f), 3);
+    close_and_remove(f, "altsum_output_good");
+}
+
+TEST(pushed_out, sees_a_write_that_reported_failure)
+{
+    std::FILE* f = open_write_only("altsum_output_failed");
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(pushed_out(f, EOF));
+    close_and_remove(f, "altsum_output_failed");
+}
+
+// The case that printf and fflush can hide on Windows: both calls report
+// success, and only the stream's error flag tells of the loss.
+TEST(pushed_out, sees_the_error_flag_when_the_calls_report_success)
+{
+    std::FILE* f = open_write_only("altsum_output_flagged");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::getc(f), EOF);  // reading a write-only stream sets the flag
+    ASSERT_NE(std::ferror(f), 0);
+    EXPECT_FALSE(pushed_out(f, 3));
+    close_and_remove(f, "altsum_output_flagged");
+}
+
+}  // namespace
