@@ -221,6 +221,15 @@ outcome run(const std::string& input, const std::vector<std::string>& extra_args
     return finish(p, input);
 }
 
+// Runs the program with fd, rather than a pipe, as its standard input.
+outcome run_reading_from(int fd)
+{
+    redirections r;
+    r.stdin_fd = fd;
+    process p = spawn({}, r);
+    return finish(p, "");
+}
+
 struct dialogue_case {
     const char* name;
     std::string input;
@@ -377,11 +386,8 @@ TEST(read_errors, of_a_write_only_stdin_are_reported_with_status_1)
 {
     const int write_only = open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(write_only, 0);
-    redirections from_write_only;
-    from_write_only.stdin_fd = write_only;
-    process p = spawn({}, from_write_only);
+    const outcome o = run_reading_from(write_only);
     close(write_only);
-    const outcome o = finish(p, "");
     EXPECT_EQ(o.out, prompt);
     EXPECT_EQ(o.err, error_line("read error: Bad file descriptor"));
     EXPECT_EQ(o.status, 1);
@@ -417,11 +423,8 @@ TEST(native_read_errors, are_reported_with_status_1)
 {
     const int directory = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(directory, 0);
-    redirections from_directory;
-    from_directory.stdin_fd = directory;
-    process p = spawn({}, from_directory);
+    const outcome o = run_reading_from(directory);
     close(directory);
-    const outcome o = finish(p, "");
     EXPECT_EQ(o.out, prompt);
     EXPECT_EQ(o.err, error_line("read error: Is a directory"));
     EXPECT_EQ(o.status, 1);
@@ -443,14 +446,8 @@ TEST(native_memory, stays_flat_however_long_the_input)
     for (std::FILE* f : {small_input, large_input})
         ASSERT_TRUE(std::fflush(f) == 0 && lseek(fileno(f), 0, SEEK_SET) == 0);
 
-    redirections from_small;
-    from_small.stdin_fd = fileno(small_input);
-    process p = spawn({}, from_small);
-    const outcome small = finish(p, "");
-    redirections from_large;
-    from_large.stdin_fd = fileno(large_input);
-    p = spawn({}, from_large);
-    const outcome large = finish(p, "");
+    const outcome small = run_reading_from(fileno(small_input));
+    const outcome large = run_reading_from(fileno(large_input));
     std::fclose(small_input);
     std::fclose(large_input);
 
