@@ -1,10 +1,13 @@
-// sum() against the straightforward scalar loop, in terms summed per second.
+// Each copy of sum's loop that this CPU runs, and sum itself, against the
+// straightforward scalar loop, in terms summed per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
 #include "scalar_sum.h"
 #include "sum.h"
+#include "sum_variants.h"
 
 namespace {
 
@@ -18,9 +21,6 @@ void run(benchmark::State& state, Sum sum_of)
         = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void altsum_sum(benchmark::State& state) { run(state, sum); }
-void scalar_loop(benchmark::State& state) { run(state, scalar_sum); }
-
 void counts(benchmark::internal::Benchmark* b)
 {
     b->Arg(1000)->Arg(1000000)->Arg(1000000000)->Arg(INT32_MAX)->Unit(benchmark::kMicrosecond);
@@ -28,7 +28,23 @@ void counts(benchmark::internal::Benchmark* b)
 
 }  // namespace
 
-BENCHMARK(altsum_sum)->Apply(counts);
-BENCHMARK(scalar_loop)->Apply(counts);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("sum", [](benchmark::State& s) { run(s, sum); })->Apply(counts);
+    for (std::size_t i = 0; i < sum_variant_count; ++i) {
+        const sum_variant& v = sum_variants[i];
+        if (v.runs_here()) {
+            const std::string name = std::string("sum_") + v.name;
+            benchmark::RegisterBenchmark(name.c_str(), [&v](benchmark::State& s) {
+                run(s, v.function);
+            })->Apply(counts);
+        }
+    }
+    benchmark::RegisterBenchmark("scalar_loop", [](benchmark::State& s) {
+        run(s, scalar_sum);
+    })->Apply(counts);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

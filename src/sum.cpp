@@ -1,38 +1,71 @@
 #include "sum.h"
 
-// n = INT32_MAX means 2^31 - 1 terms, so the loop is written for the
-// vectoriser. Built by GCC for x86-64 ELF systems, it is also compiled for
-// AVX2 and AVX-512, and the dynamic loader picks the widest that the CPU has;
-// the program as a whole still runs on the x86-64 baseline. (Clang 14 cannot
-// clone a function whose callers see a plain declaration.)
-#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__)
-#define WIDEST_VECTORS_AT_LOAD_TIME                                                                \
-    __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#else
-#define WIDEST_VECTORS_AT_LOAD_TIME
-#endif
+#include <atomic>
+
+#include "sum_variants.h"
+
+// This unit is compiled for the baseline: it runs before anything knows
+// which vector instructions the CPU has.
 
 namespace {
 
-// +k for odd k, -k for even k, without a branch: even_mask is 0 for odd k and
-// all ones for even k, and (k ^ -1) - (-1) == -k. This form vectorises more
-// tightly on the baseline than a select does.
-std::int32_t term(std::int32_t k)
+bool always() { return true; }
+
+// __builtin_cpu_supports also asks whether the OS saves the wide registers
+// (XGETBV), so a CPU with AVX-512 under an OS without it counts as without.
+#ifdef ALTSUM_SUM_AVX2
+bool cpu_runs_avx2()
 {
-    const std::int32_t even_mask = (k & 1) - 1;
-    return (k ^ even_mask) - even_mask;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+#endif
+
+#ifdef ALTSUM_SUM_AVX512
+bool cpu_runs_avx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0;
+}
+#endif
+
+}  // namespace
+
+const sum_variant sum_variants[] = {
+    {"baseline", sum_baseline, always},
+#ifdef ALTSUM_SUM_AVX2
+    {"avx2", sum_avx2, cpu_runs_avx2},
+#endif
+#ifdef ALTSUM_SUM_AVX512
+    {"avx512", sum_avx512, cpu_runs_avx512},
+#endif
+};
+const std::size_t sum_variant_count = sizeof sum_variants / sizeof sum_variants[0];
+
+sum_function widest_sum()
+{
+    std::size_t widest = sum_variant_count - 1;
+    while (!sum_variants[widest].runs_here())
+        --widest;
+    return sum_variants[widest].function;
+}
+
+namespace {
+
+std::int32_t choose_then_sum(std::int32_t n);
+
+// The choice is made once, at the first call, and kept here. A plain atomic
+// pointer needs no lock and no guard: threads that race on the first call
+// all store the same choice.
+std::atomic<sum_function> chosen_sum{choose_then_sum};
+
+std::int32_t choose_then_sum(std::int32_t n)
+{
+    const sum_function widest = widest_sum();
+    chosen_sum.store(widest, std::memory_order_relaxed);
+    return widest(n);
 }
 
 }  // namespace
 
-WIDEST_VECTORS_AT_LOAD_TIME std::int32_t sum(std::int32_t n)
-{
-    if (n < 1)
-        return 0;
-    // The counter stops one short of n and the last term is added after the
-    // loop, so that n = INT32_MAX ends without the counter overflowing.
-    std::int32_t total = 0;
-    for (std::int32_t k = 1; k < n; ++k)
-        total += term(k);
-    return total + term(n);
-}
+std::int32_t sum(std::int32_t n) { return chosen_sum.load(std::memory_order_relaxed)(n); }

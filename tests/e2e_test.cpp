@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -391,6 +392,89 @@ TEST(read_errors, of_a_write_only_stdin_are_reported_with_status_1)
     EXPECT_EQ(o.out, prompt);
     EXPECT_EQ(o.err, error_line("read error: Bad file descriptor"));
     EXPECT_EQ(o.status, 1);
+}
+
+// Quoted for sh: the text stands as one word, whatever it holds.
+std::string shell_quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs an sh command line and returns what it wrote to standard output.
+std::string output_of(const std::string& command)
+{
+    std::string out;
+    // The commands are the test's own, with every outside word quoted.
+    std::FILE* pipe = popen(command.c_str(), "r");  // NOLINT(cert-env33-c)
+    if (pipe == nullptr)
+        return out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+        out.append(buf, n);
+    pclose(pipe);
+    return out;
+}
+
+// Waits, polling, until ready() holds or patience runs out; says which.
+template <typename Condition>
+bool wait_for(Condition ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        usleep(20000);
+    }
+    return true;
+}
+
+// A person at a terminal: the program runs in a tmux window of 80 by 24, the
+// test types at the prompt as a person would and reads the screen back. Under
+// Wine the console is drawn with escape codes, so the screen, not the bytes,
+// is what to compare.
+TEST(console, in_a_terminal_shows_the_dialogue_and_leaves_the_cursor_behind_the_sum)
+{
+    if (output_of("command -v tmux").empty())
+        GTEST_SKIP() << "tmux is not installed";
+    const std::string dir = testing::TempDir() + "altsum-tmux-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0) << std::strerror(errno);
+    const std::string tmux = "tmux -S " + shell_quoted(dir + "/socket") + " ";
+    const std::string status_file = dir + "/status";
+
+    // After the program, the shell keeps the window open, unchanged, and
+    // notes the exit status where the test can see it.
+    std::string program;
+    for (const std::string& word : program_command)
+        program += shell_quoted(word) + " ";
+    const std::string window = program + "; echo $? > " + shell_quoted(status_file)
+        + "; exec sleep " + std::to_string(patience_ms / 1000);
+    output_of(tmux + "new-session -d -x 80 -y 24 " + shell_quoted(window));
+    const auto screen = [&] { return output_of(tmux + "capture-pane -p"); };
+    const auto cursor
+        = [&] { return output_of(tmux + "display-message -p '#{cursor_x},#{cursor_y}'"); };
+
+    // The screen drops a line's trailing blanks; the cursor shows the one
+    // that ends the prompt.
+    const bool prompted = wait_for(
+        [&] { return screen().rfind("Enter the value for n:\n", 0) == 0 && cursor() == "23,0\n"; });
+    if (prompted)
+        output_of(tmux + "send-keys 5 Enter");
+    const bool ended = wait_for([&] { return access(status_file.c_str(), F_OK) == 0; });
+    const std::string shown = screen();
+    const std::string cursor_at_end = cursor();
+    const std::string status = output_of("cat " + shell_quoted(status_file) + " 2>/dev/null");
+    output_of(tmux + "kill-server");
+    output_of("rm -rf " + shell_quoted(dir));
+
+    ASSERT_TRUE(prompted) << "no prompt on the screen:\n" << shown;
+    ASSERT_TRUE(ended) << "the program did not end:\n" << shown;
+    const std::string lines_below(24 - 3, '\n');
+    EXPECT_EQ(shown, "Enter the value for n: 5\n\nSum of the first n terms= 3\n" + lines_below);
+    EXPECT_EQ(cursor_at_end, "27,2\n") << "the cursor must stand right behind the sum";
+    EXPECT_EQ(status, "0\n");
 }
 
 // The cases below need Linux itself: a pseudo-terminal, the kernel's

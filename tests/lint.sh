@@ -15,7 +15,10 @@ clang-format --dry-run --Werror src/*.cpp src/*.h tests/*.cpp bench/*.c bench/*.
 
 echo "lint: clang-tidy"
 clang-tidy --quiet -p build/test src/*.cpp tests/*.cpp
-clang-tidy --quiet -p build/bench bench/*.c bench/*.cpp
+# Google Benchmark's registry keeps what RegisterBenchmark allocates, which
+# the analyser takes for a leak.
+clang-tidy --quiet -p build/bench --checks=-clang-analyzer-cplusplus.NewDeleteLeaks \
+    bench/*.c bench/*.cpp
 clang-tidy --quiet -p build/fuzz fuzz/*.cpp
 
 # useStlAlgorithm would turn plain loops into std::transform calls.

@@ -1,4 +1,5 @@
 #include "output.h"
+#include "refusing_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +45,18 @@ TEST(pushed_out, sees_a_write_that_reported_failure)
     close_and_remove(f, "altsum_output_failed");
 }
 
-// The case that printf and fflush can hide on Windows: both calls report
-// success, and only the stream's error flag tells of the loss.
+// The case that printf and fflush can hide on Windows: on an unbuffered
+// stream a write fails, and the flush after it has nothing left to fail, so
+// both calls report success. Only the stream's error flag tells of the loss.
 TEST(pushed_out, sees_the_error_flag_when_the_calls_report_success)
 {
-    std::FILE* f = open_write_only("altsum_output_flagged");
+    std::FILE* f = open_refusing_stream("altsum_output_refused", "wb");
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::getc(f), EOF);  // reading a write-only stream sets the flag
-    ASSERT_NE(std::ferror(f), 0);
-    EXPECT_FALSE(pushed_out(f, 3));
-    close_and_remove(f, "altsum_output_flagged");
+    ASSERT_EQ(std::setvbuf(f, nullptr, _IONBF, 0), 0);
+    std::fputc('x', f);
+    ASSERT_NE(std::ferror(f), 0) << "the write was meant to fail";
+    EXPECT_FALSE(pushed_out(f, 1));
+    std::fclose(f);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "read_n.h"
+#include "refusing_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,11 @@ struct reading {
 
 reading read_from(const std::string& input)
 {
-    // fmemopen cannot open an empty buffer on every libc; an empty file can
-    // stand in for it.
-    std::FILE* in = input.empty() ? std::tmpfile()
-                                  : fmemopen(const_cast<char*>(input.data()), input.size(), "r");
-    if (in == nullptr) {
-        ADD_FAILURE() << "cannot open a stream over the input";
+    // A file rather than a memory stream: Windows has no fmemopen.
+    std::FILE* in = std::tmpfile();
+    if (in == nullptr || std::fwrite(input.data(), 1, input.size(), in) != input.size()
+        || std::fseek(in, 0, SEEK_SET) != 0) {
+        ADD_FAILURE() << "cannot write the input to a file";
         return {};
     }
     reading r{read_n(in), {}};
@@ -105,11 +105,10 @@ INSTANTIATE_TEST_SUITE_P(out_of_range, read_n_table, testing::Values(
 
 TEST(read_n, reports_a_failing_stream_with_its_errno)
 {
-    // A stream opened only for writing cannot be read: getc fails.
-    std::FILE* out = std::fopen("/dev/null", "w");
-    ASSERT_NE(out, nullptr);
-    const read_result r = read_n(out);
-    std::fclose(out);
+    std::FILE* in = open_refusing_stream("altsum_read_n_refused", "rb");
+    ASSERT_NE(in, nullptr);
+    const read_result r = read_n(in);
+    std::fclose(in);
     EXPECT_EQ(r.status, read_status::read_error);
     EXPECT_EQ(r.error, EBADF);
 }

@@ -1,9 +1,13 @@
 #include "sum.h"
+#include "sum_variants.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+
+// Found by argument-dependent lookup, so it lives beside sum_variant.
+void PrintTo(const sum_variant& v, std::ostream* os) { *os << v.name; }
 
 namespace {
 
@@ -20,6 +24,17 @@ std::string case_name(const testing::TestParamInfo<sum_case>& info)
     return n < 0 ? "minus_" + std::to_string(-n) : std::to_string(n);
 }
 
+// clang-format off
+const sum_case small_counts[] = {
+    {-5, 0}, {-1, 0}, {0, 0}, {1, 1}, {2, -1}, {3, 2}, {4, -2}, {5, 3},
+    {10, -5}, {11, 6}, {100, -50}, {101, 51}};
+
+// The largest counts run the loop to the end of the 32-bit range: the counter
+// must stop there without overflowing, and the total must come out exact.
+const sum_case extremes[] = {
+    {INT32_MIN, 0}, {INT32_MAX, 1073741824}, {INT32_MAX - 1, -1073741823}};
+// clang-format on
+
 class sum_table : public testing::TestWithParam<sum_case> {};
 
 TEST_P(sum_table, gives_the_alternating_sum)
@@ -27,23 +42,8 @@ TEST_P(sum_table, gives_the_alternating_sum)
     EXPECT_EQ(sum(GetParam().n), GetParam().expected) << "n = " << GetParam().n;
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(small_counts, sum_table,
-    testing::Values(sum_case{-5, 0}, sum_case{-1, 0}, sum_case{0, 0}, sum_case{1, 1},
-                    sum_case{2, -1}, sum_case{3, 2}, sum_case{4, -2}, sum_case{5, 3},
-                    sum_case{10, -5}, sum_case{11, 6}, sum_case{100, -50},
-                    sum_case{101, 51}),
-    case_name);
-// clang-format on
-
-// The largest counts run the loop to the end of the 32-bit range: the counter
-// must stop there without overflowing, and the total must come out exact.
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(extremes, sum_table,
-    testing::Values(sum_case{INT32_MIN, 0}, sum_case{INT32_MAX, 1073741824},
-                    sum_case{INT32_MAX - 1, -1073741823}),
-    case_name);
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(small_counts, sum_table, testing::ValuesIn(small_counts), case_name);
+INSTANTIATE_TEST_SUITE_P(extremes, sum_table, testing::ValuesIn(extremes), case_name);
 
 // The closed form is only the oracle here; the code under test sums term by
 // term.
@@ -60,10 +60,53 @@ TEST(sum, agrees_with_the_closed_form_over_a_range)
         ASSERT_EQ(sum(n), closed_form(n)) << "n = " << n;
 }
 
-TEST(sum, agrees_with_the_closed_form_at_scattered_large_counts)
+// Every copy of the loop built in, called directly, whichever one sum chose:
+// a copy that this CPU cannot run is reported as skipped.
+class each_variant : public testing::TestWithParam<sum_variant> {
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().runs_here())
+            GTEST_SKIP() << "this CPU or its OS cannot run " << GetParam().name;
+    }
+};
+
+TEST_P(each_variant, gives_the_known_sums)
 {
+    const sum_function sum_of = GetParam().function;
+    for (const sum_case& c : small_counts)
+        EXPECT_EQ(sum_of(c.n), c.expected) << "n = " << c.n;
+    for (const sum_case& c : extremes)
+        EXPECT_EQ(sum_of(c.n), c.expected) << "n = " << c.n;
+}
+
+TEST_P(each_variant, agrees_with_the_closed_form)
+{
+    const sum_function sum_of = GetParam().function;
+    for (std::int32_t n = -64; n <= 4096; ++n)
+        ASSERT_EQ(sum_of(n), closed_form(n)) << "n = " << n;
     for (std::int32_t n : {65535, 65536, 999999, 1000000, 16777217, 123456789})
-        EXPECT_EQ(sum(n), closed_form(n)) << "n = " << n;
+        EXPECT_EQ(sum_of(n), closed_form(n)) << "n = " << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(built_in, each_variant,
+    testing::ValuesIn(sum_variants, sum_variants + sum_variant_count),
+    [](const testing::TestParamInfo<sum_variant>& info) { return std::string(info.param.name); });
+
+TEST(sum_variants, start_with_the_baseline_which_runs_everywhere)
+{
+    ASSERT_GE(sum_variant_count, 1U);
+    EXPECT_STREQ(sum_variants[0].name, "baseline");
+    EXPECT_TRUE(sum_variants[0].runs_here());
+}
+
+TEST(sum_variants, the_choice_is_the_widest_that_runs_here)
+{
+    const sum_variant* widest = &sum_variants[0];
+    for (std::size_t i = 0; i < sum_variant_count; ++i)
+        if (sum_variants[i].runs_here())
+            widest = &sum_variants[i];
+    EXPECT_EQ(widest_sum(), widest->function) << "expected " << widest->name;
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+#include "sum_loop.h"
+#include "sum_variants.h"
+
+std::int32_t sum_baseline(std::int32_t n) { return sum_loop(n); }
