@@ -19,3 +19,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # on the CPUs that have AVX.
 set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+
+# Hardened as Windows' own programs are: ASLR with high-entropy addresses, and
+# DEP. The time stamp in the PE header stays 0, so that two builds of one
+# commit give the same bytes, and a release build is stripped when it is
+# linked, so that the .exe the tests run is the .exe that ships.
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-Wl,--dynamicbase,--high-entropy-va,--nxcompat,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -1,0 +1,92 @@
+# Installing and packing: `cmake --install` lays out the program, its manual
+# page and its documents as a small Unix tool's are laid out (for Windows, the
+# .exe with README.md and LICENSE at the top), and CPack packs that tree: a
+# Debian package and a tarball on Linux, a .zip for Windows.
+include(GNUInstallDirs)
+
+option(ALTSUM_DEBIAN_LAYOUT
+    "Install as a Debian package does: manual page and changelog compressed, Debian copyright"
+    OFF)
+
+if(WIN32)
+    install(TARGETS altsum RUNTIME DESTINATION .)
+    install(FILES README.md LICENSE DESTINATION .)
+else()
+    install(TARGETS altsum)
+    if(ALTSUM_DEBIAN_LAYOUT)
+        # gzip -n keeps the name and the time out of the file, -9 is what
+        # Debian asks for.
+        set(docs ${PROJECT_BINARY_DIR}/doc)
+        file(MAKE_DIRECTORY ${docs})
+        add_custom_command(OUTPUT ${docs}/altsum.1.gz ${docs}/changelog.gz
+            COMMAND gzip -9n < ${PROJECT_SOURCE_DIR}/doc/altsum.1 > ${docs}/altsum.1.gz
+            COMMAND gzip -9n < ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+                > ${docs}/changelog.gz
+            DEPENDS doc/altsum.1 packaging/debian/changelog)
+        add_custom_target(altsum_compressed_docs ALL
+            DEPENDS ${docs}/altsum.1.gz ${docs}/changelog.gz)
+        install(FILES ${docs}/altsum.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        install(FILES packaging/debian/copyright ${docs}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    else()
+        install(FILES doc/altsum.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+    install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# The Debian changelog names the version that the package carries.
+file(STRINGS packaging/debian/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^altsum \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/debian/changelog does not begin with version "
+        "${PROJECT_VERSION}, the version in project(): add an entry for it.")
+endif()
+
+# Every file in the packages is dated by the last commit, so that two builds
+# of one commit give the same bytes. CPack reads SOURCE_DATE_EPOCH from its
+# environment, which the options file below sets.
+set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+if(source_date_epoch STREQUAL "")
+    execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+        OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE git_failed ERROR_QUIET)
+    if(git_failed)
+        set(source_date_epoch "")
+        message(STATUS "No git history: the packages are dated when they are made")
+    endif()
+endif()
+set(cpack_options ${PROJECT_BINARY_DIR}/altsum-cpack-options.cmake)
+if(source_date_epoch STREQUAL "")
+    file(WRITE ${cpack_options} "")
+else()
+    file(WRITE ${cpack_options} "set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n")
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${cpack_options})
+
+set(CPACK_PACKAGE_NAME altsum)
+set(CPACK_PACKAGE_VENDOR "the altsum authors")
+set(CPACK_PACKAGE_CONTACT "the altsum authors <altsum@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "altsum asks for a whole number n, reads it from standard input and writes
+the alternating sum 1 - 2 + 3 - 4 + ... +/- n to standard output, exact to
+the byte and with nothing after the last digit, so that scripts can compare
+its output. Input without a number, a number outside 32 bits, and read or
+write failures give a one-line error and exit status 1.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_VERBATIM_VARIABLES ON)
+if(WIN32)
+    # The .exe is stripped when it is linked, so the one in the .zip is the
+    # one the tests ran.
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-win64)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+else()
+    set(CPACK_GENERATOR DEB TGZ)
+    set(CPACK_STRIP_FILES ON)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+include(CPack)
