@@ -383,15 +383,20 @@ TEST(write_errors, of_the_result_are_reported_with_status_1)
     }
 }
 
+// Runs the program on stdin_fd, which it cannot read, and closes stdin_fd.
+void expect_read_error(int stdin_fd, const std::string& reason)
+{
+    ASSERT_GE(stdin_fd, 0) << std::strerror(errno);
+    const outcome o = run_reading_from(stdin_fd);
+    close(stdin_fd);
+    EXPECT_EQ(o.out, prompt);
+    EXPECT_EQ(o.err, error_line("read error: " + reason));
+    EXPECT_EQ(o.status, 1);
+}
+
 TEST(read_errors, of_a_write_only_stdin_are_reported_with_status_1)
 {
-    const int write_only = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(write_only, 0);
-    const outcome o = run_reading_from(write_only);
-    close(write_only);
-    EXPECT_EQ(o.out, prompt);
-    EXPECT_EQ(o.err, error_line("read error: Bad file descriptor"));
-    EXPECT_EQ(o.status, 1);
+    expect_read_error(open("/dev/null", O_WRONLY | O_CLOEXEC), "Bad file descriptor");
 }
 
 // Quoted for sh: the text stands as one word, whatever it holds.
@@ -505,13 +510,7 @@ TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
 
 TEST(native_read_errors, are_reported_with_status_1)
 {
-    const int directory = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(directory, 0);
-    const outcome o = run_reading_from(directory);
-    close(directory);
-    EXPECT_EQ(o.out, prompt);
-    EXPECT_EQ(o.err, error_line("read error: Is a directory"));
-    EXPECT_EQ(o.status, 1);
+    expect_read_error(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), "Is a directory");
 }
 
 // A child's peak memory counts what it shared with the test at fork time, so
