@@ -227,8 +227,7 @@ outcome run_reading_from(int fd)
 {
     redirections r;
     r.stdin_fd = fd;
-    process p = spawn({}, r);
-    return finish(p, "");
+    return run("", {}, r);
 }
 
 struct dialogue_case {

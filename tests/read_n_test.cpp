@@ -19,9 +19,14 @@ reading read_from(const std::string& input)
 {
     // A file rather than a memory stream: Windows has no fmemopen.
     std::FILE* in = std::tmpfile();
-    if (in == nullptr || std::fwrite(input.data(), 1, input.size(), in) != input.size()
+    if (in == nullptr) {
+        ADD_FAILURE() << "cannot make a file for the input";
+        return {};
+    }
+    if (std::fwrite(input.data(), 1, input.size(), in) != input.size()
         || std::fseek(in, 0, SEEK_SET) != 0) {
         ADD_FAILURE() << "cannot write the input to a file";
+        std::fclose(in);
         return {};
     }
     reading r{read_n(in), {}};
