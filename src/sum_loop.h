@@ -7,14 +7,10 @@
 
 #include <cstdint>
 
-// +k for odd k, -k for even k, without a branch: even_mask is 0 for odd k and
-// all ones for even k, and (k ^ -1) - (-1) == -k. This form vectorises more
-// tightly than a select does.
-static inline std::int32_t term(std::int32_t k)
-{
-    const std::int32_t even_mask = (k & 1) - 1;
-    return (k ^ even_mask) - even_mask;
-}
+// +k for odd k, -k for even k. Both GCC and Clang turn this select into
+// their fastest vector code for the loop; a branch (if odd add, else
+// subtract) keeps GCC's loop scalar.
+static inline std::int32_t term(std::int32_t k) { return (k & 1) ? k : -k; }
 
 static inline std::int32_t sum_loop(std::int32_t n)
 {

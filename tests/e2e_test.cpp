@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
@@ -47,6 +48,7 @@ struct redirections {
     int stdout_fd = -1;                      // replaces the output pipe
     bool close_stdout = false;               // the program starts with no stdout at all
     rlim_t file_size_limit = RLIM_INFINITY;  // the largest file it may write
+    std::string environment;                 // NAME=VALUE added to its environment
 };
 
 struct process {
@@ -101,6 +103,13 @@ void redirect_in_child(const redirections& r, int in, int out, int err)
         close(STDOUT_FILENO);
     else if (dup2(r.stdout_fd >= 0 ? r.stdout_fd : out, STDOUT_FILENO) < 0)
         die_in_child("dup2");
+    if (!r.environment.empty()) {
+        const std::size_t equals = r.environment.find('=');
+        if (setenv(r.environment.substr(0, equals).c_str(),
+                r.environment.substr(equals + 1).c_str(), 1)
+            != 0)
+            die_in_child("setenv");
+    }
     if (r.file_size_limit != RLIM_INFINITY) {
         // Ignored, the signal leaves the failing write to report EFBIG.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -505,6 +514,22 @@ TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
     EXPECT_EQ(screen, "Enter the value for n: 5\r\n\r\nSum of the first n terms= 3");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The close is where some file systems first tell of a lost write. The
+// test's environment names the variable that preloads close_fails.cpp into
+// the program (LD_PRELOAD itself, or an emulator's way of passing it on).
+TEST(native_write_errors, at_the_close_of_stdout_are_reported_with_status_1)
+{
+    const char* preload = std::getenv("ALTSUM_E2E_CLOSE_FAILS");
+    if (preload == nullptr)
+        GTEST_SKIP() << "ALTSUM_E2E_CLOSE_FAILS does not say how to make the close fail";
+    redirections r;
+    r.environment = preload;
+    const outcome o = run("5\n", {}, r);
+    EXPECT_EQ(o.out, result_output("3"));
+    EXPECT_EQ(o.err, error_line("write error: Input/output error"));
+    EXPECT_EQ(o.status, 1);
 }
 
 TEST(native_read_errors, are_reported_with_status_1)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 // Found by argument-dependent lookup, so it lives beside sum_variant.
@@ -107,6 +108,22 @@ TEST(sum_variants, the_choice_is_the_widest_that_runs_here)
         if (sum_variants[i].runs_here())
             widest = &sum_variants[i];
     EXPECT_EQ(widest_sum(), widest->function) << "expected " << widest->name;
+}
+
+// The copy that sum must take on the CPU these tests run on, named by the
+// run itself (ALTSUM_EXPECTED_SUM_COPY) from the CPU model that it asked an
+// emulator for: not from the check that sum makes.
+TEST(sum_choice, is_the_copy_expected_for_this_cpu)
+{
+    const char* expected = std::getenv("ALTSUM_EXPECTED_SUM_COPY");
+    if (expected == nullptr)
+        GTEST_SKIP() << "ALTSUM_EXPECTED_SUM_COPY names no copy for this CPU";
+    std::string chosen = "none of the built-in copies";
+    for (std::size_t i = 0; i < sum_variant_count; ++i)
+        if (sum_variants[i].function == widest_sum())
+            chosen = sum_variants[i].name;
+    EXPECT_EQ(chosen, expected);
+    EXPECT_EQ(sum(INT32_MAX), 1073741824);
 }
 
 }  // namespace

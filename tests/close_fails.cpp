@@ -1,0 +1,20 @@
+// Preloaded into the program by the end-to-end tests (LD_PRELOAD): closing
+// standard output really closes it, then reports EIO, as a file system that
+// tells of a lost write only at close does. Every other stream closes as
+// usual.
+#include <cerrno>
+#include <cstdio>
+#include <dlfcn.h>
+
+extern "C" int fclose(std::FILE* stream)
+{
+    using fclose_function = int (*)(std::FILE*);
+    // The C library's own fclose, which this one stands in front of.
+    static const auto real_fclose = reinterpret_cast<fclose_function>(dlsym(RTLD_NEXT, "fclose"));
+    const bool is_stdout = stream == stdout;
+    const int result = real_fclose(stream);
+    if (!is_stdout)
+        return result;
+    errno = EIO;
+    return EOF;
+}
