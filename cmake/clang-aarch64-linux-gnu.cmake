@@ -1,7 +1,7 @@
 # Cross-compiles for Linux on 64-bit ARM with Clang, against the C library,
 # libstdc++ and binutils of Debian's cross toolchain (g++-aarch64-linux-gnu),
 # which Clang's driver finds by itself. Programs built here run on this
-# machine under qemu-aarch64, the emulator that CMake is told of.
+# machine under qemu-aarch64 -L /usr/aarch64-linux-gnu.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
@@ -21,5 +21,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L ${sysroot})

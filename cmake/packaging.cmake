@@ -1,8 +1,10 @@
 # Installing and packing: `cmake --install` lays out the program, its manual
 # page and its documents as a small Unix tool's are laid out (for Windows, the
 # .exe with README.md and LICENSE at the top), and CPack packs that tree: a
-# Debian package and a tarball on Linux, a .zip for Windows.
+# Debian package and an RPM, or a tarball of the static program, on Linux; a
+# .zip for Windows.
 include(GNUInstallDirs)
+
 
 option(ALTSUM_DEBIAN_LAYOUT
     "Install as a Debian package does: manual page and changelog compressed, Debian copyright"
@@ -60,7 +62,14 @@ if(source_date_epoch STREQUAL "")
 else()
     file(WRITE ${cpack_options} "set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n")
 endif()
+# The .zip keeps local times (DOS time stamps): they are taken in UTC, so that
+# they are the same in every time zone.
+file(APPEND ${cpack_options} "set(ENV{TZ} UTC0)\n")
 set(CPACK_PROJECT_CONFIG_FILE ${cpack_options})
+
+# The modes in the packages do not depend on the umask of whoever builds.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-member-modes.cmake)
 
 set(CPACK_PACKAGE_NAME altsum)
 set(CPACK_PACKAGE_VENDOR "the altsum authors")
@@ -81,16 +90,54 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-win64)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
-    set(CPACK_GENERATOR DEB TGZ)
+    set(CPACK_GENERATOR DEB RPM)
     set(CPACK_STRIP_FILES ON)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+        set(linux_arch aarch64)
+    else()
+        set(linux_arch ${CMAKE_SYSTEM_PROCESSOR})
+    endif()
+    # The tarball of the static program, for any Linux: one folder named as
+    # the file.
+    set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-${linux_arch}-linux)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
     # CPack would take the build machine's architecture.
-    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    if(linux_arch STREQUAL "aarch64")
         set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
     endif()
+
+    set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+    set(CPACK_RPM_PACKAGE_ARCHITECTURE ${linux_arch})
+    set(CPACK_RPM_PACKAGE_RELEASE 1)
+    set(CPACK_RPM_PACKAGE_LICENSE MIT)
+    set(CPACK_RPM_PACKAGE_SUMMARY "Writes the alternating sum 1 - 2 + 3 - 4 + ... of the first n numbers")
+    set(CPACK_RPM_PACKAGE_URL "https://example.org/altsum")
+    set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+    set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_SOURCE_DIR}/packaging/rpm/changelog)
+    # rpm computes Requires from the program (libc.so.6(GLIBC_2.34)(64bit)
+    # and the like); the package owns no directory but its own.
+    set(CPACK_RPM_PACKAGE_AUTOREQ ON)
+    set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+        /usr/share/man /usr/share/man/man1)
+    # The licence is marked as one; Debian's own copyright file and changelog
+    # stay out (the RPM has its %changelog).
+    set(CPACK_RPM_USER_FILELIST
+        "%license /usr/share/doc/altsum/LICENSE"
+        "%exclude /usr/share/doc/altsum/copyright"
+        "%exclude /usr/share/doc/altsum/changelog.gz")
+    # The program is stripped already, by the toolchain's own strip; rpm's
+    # post-install scripts would strip it again with the build machine's.
+    # The build time and host, and every file's time, come from
+    # SOURCE_DATE_EPOCH, so that two builds give the same bytes.
+    set(CPACK_RPM_SPEC_MORE_DEFINE "%define __spec_install_post /bin/true
+%define _build_id_links none
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible
+%define packager ${CPACK_PACKAGE_CONTACT}")
 endif()
 include(CPack)
