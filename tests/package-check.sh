@@ -117,6 +117,7 @@ step "the modes in every archive"
     tar -tvzf "$arm64_tarball"
     rpm -qlvp "$rpm"
     rpm -qlvp "$arm64_rpm"
+    zipinfo "$zip" | grep -E '^[-d]'
 } | awk '{ print $1 }' | grep -vxE 'drwxr-xr-x|-rw-r--r--|-rwxr-xr-x' >"$work/modes" &&
     fail "unexpected modes: $(sort -u "$work/modes" | tr '\n' ' ')"
 for package in "$deb" "$arm64_deb"; do
