@@ -16,10 +16,10 @@ include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+if(altsum_cpu STREQUAL "x86_64")
     # Marks every place an indirect branch may land with endbr64.
     add_compile_options(-fcf-protection)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+elseif(altsum_cpu STREQUAL "aarch64")
     # Branch target identification and pointer authentication of return
     # addresses.
     add_compile_options(-mbranch-protection=standard)
