@@ -1,4 +1,4 @@
-// Each copy of sum's loop that this CPU runs, and sum itself, against the
+// Each variant of sum's loop that this CPU runs, and sum itself, against the
 // straightforward scalar loop, in terms summed per second.
 #include <benchmark/benchmark.h>
 

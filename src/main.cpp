@@ -46,7 +46,7 @@ int main()
     // Pushed out before the read: stdout may be a pipe or a file, and the
     // user must see the prompt before the program waits for input.
     errno = 0;
-    if (!pushed_out(stdout, std::fputs("Enter the value for n: ", stdout)))
+    if (!flushed_without_error(stdout, std::fputs("Enter the value for n: ", stdout)))
         return fail_with_reason("write error", errno);
 
     const read_result n = read_n(stdin);
@@ -62,7 +62,7 @@ int main()
     }
 
     errno = 0;
-    if (!pushed_out(stdout, std::printf("\nSum of the first n terms= %" PRId32, sum(n.value))))
+    if (!flushed_without_error(stdout, std::printf("\nSum of the first n terms= %" PRId32, sum(n.value))))
         return fail_with_reason("write error", errno);
     // The close can fail on its own account (a file system that reports a
     // write only at close); it is checked like the writes.

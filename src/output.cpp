@@ -4,7 +4,7 @@
 // characters that never arrived, and fflush on an unbuffered stream has
 // nothing left to fail. The stream's error flag is the one sign that is
 // always there.
-bool pushed_out(std::FILE* out, int written)
+bool flushed_without_error(std::FILE* out, int written)
 {
     return written >= 0 && std::fflush(out) == 0 && std::ferror(out) == 0;
 }

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-// written is what fputs or printf returned for the last write to out. True
-// when that write reports no failure, out has been flushed, and out's error
-// flag is clear.
-bool pushed_out(std::FILE* out, int written);
+// written is what fputs or printf returned for the last write to out.
+// Flushes out, and returns true when that write reports no failure, the
+// flush succeeded, and out's error flag is clear.
+bool flushed_without_error(std::FILE* out, int written);
 
 #endif

@@ -1,7 +1,5 @@
 #include "sum.h"
 
-#include <atomic>
-
 #include "sum_variants.h"
 
 // This unit is compiled for the baseline: it runs before anything knows
@@ -13,6 +11,8 @@ bool always() { return true; }
 
 // __builtin_cpu_supports also asks whether the OS saves the wide registers
 // (XGETBV), so a CPU with AVX-512 under an OS without it counts as without.
+// __builtin_cpu_init fills the runtime's CPU record once per process and
+// returns at once after that.
 #ifdef ALTSUM_SUM_AVX2
 bool cpu_runs_avx2()
 {
@@ -50,22 +50,6 @@ sum_function widest_sum()
     return sum_variants[widest].function;
 }
 
-namespace {
-
-std::int32_t choose_then_sum(std::int32_t n);
-
-// The choice is made once, at the first call, and kept here. A plain atomic
-// pointer needs no lock and no guard: threads that race on the first call
-// all store the same choice.
-std::atomic<sum_function> chosen_sum{choose_then_sum};
-
-std::int32_t choose_then_sum(std::int32_t n)
-{
-    const sum_function widest = widest_sum();
-    chosen_sum.store(widest, std::memory_order_relaxed);
-    return widest(n);
-}
-
-}  // namespace
-
-std::int32_t sum(std::int32_t n) { return chosen_sum.load(std::memory_order_relaxed)(n); }
+// The CPU is asked at every call rather than once and remembered: a few
+// loads and compares, once per run, keep sum free of any state of its own.
+std::int32_t sum(std::int32_t n) { return widest_sum()(n); }

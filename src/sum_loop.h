@@ -1,7 +1,8 @@
 // The alternating sum as a term-by-term loop, written for the vectoriser.
-// Each sum_*.cpp unit includes it and is compiled for one vector width, so
-// everything here has internal linkage: each unit keeps its own copy, and no
-// wide instruction can leak into code that runs on a narrower CPU.
+// Each sum_*.cpp unit includes it and is compiled for one vector width, as
+// one variant of sum, so everything here has internal linkage: each unit
+// keeps its own copy, and no wide instruction can leak into code that runs
+// on a narrower CPU.
 #ifndef ALTSUM_SUM_LOOP_H
 #define ALTSUM_SUM_LOOP_H
 

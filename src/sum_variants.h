@@ -1,8 +1,8 @@
-// The copies of sum's loop, one for each vector width, that sum chooses from
-// the first time it runs: the x86-64 baseline (SSE2, or whatever the target
-// has), AVX2 and AVX-512. Which of them a build holds depends on the target
-// and the compiler; the baseline is always there. Tests and the benchmark
-// call each one directly.
+// The variants of sum's loop, one for each vector width, that sum chooses
+// from at each call: the x86-64 baseline (SSE2, or whatever the target has),
+// AVX2 and AVX-512. Which of them a build holds depends on the target and the
+// compiler; the baseline is always there. Tests and the benchmark call each
+// one directly.
 #ifndef ALTSUM_SUM_VARIANTS_H
 #define ALTSUM_SUM_VARIANTS_H
 

@@ -48,14 +48,36 @@ struct redirections {
     int stdout_fd = -1;                      // replaces the output pipe
     bool close_stdout = false;               // the program starts with no stdout at all
     rlim_t file_size_limit = RLIM_INFINITY;  // the largest file it may write
-    std::string environment;                 // NAME=VALUE added to its environment
+    std::vector<std::string> environment;    // NAME=VALUE entries added to its environment
 };
 
+void close_all(std::initializer_list<int> fds)
+{
+    for (int fd : fds)
+        if (fd >= 0)
+            close(fd);
+}
+
+// A started program and the test's ends of its pipes. A program that a
+// failing case leaves running, whatever launcher started it, is killed and
+// reaped when the case ends; finish() reaps the others.
 struct process {
     pid_t pid = -1;
     int in = -1;   // the program's standard input
     int out = -1;  // its standard output, when that is a pipe
     int err = -1;  // its standard error
+
+    process(pid_t pid_, int in_, int out_, int err_) : pid(pid_), in(in_), out(out_), err(err_) {}
+    process(const process&) = delete;
+    process& operator=(const process&) = delete;
+    ~process()
+    {
+        close_all({in, out, err});
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
 };
 
 struct outcome {
@@ -88,13 +110,6 @@ void exec_program(const std::vector<std::string>& extra_args)
     die_in_child("exec");
 }
 
-void close_all(std::initializer_list<int> fds)
-{
-    for (int fd : fds)
-        if (fd >= 0)
-            close(fd);
-}
-
 void redirect_in_child(const redirections& r, int in, int out, int err)
 {
     if (dup2(r.stdin_fd >= 0 ? r.stdin_fd : in, STDIN_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
@@ -103,11 +118,9 @@ void redirect_in_child(const redirections& r, int in, int out, int err)
         close(STDOUT_FILENO);
     else if (dup2(r.stdout_fd >= 0 ? r.stdout_fd : out, STDOUT_FILENO) < 0)
         die_in_child("dup2");
-    if (!r.environment.empty()) {
-        const std::size_t equals = r.environment.find('=');
-        if (setenv(r.environment.substr(0, equals).c_str(),
-                r.environment.substr(equals + 1).c_str(), 1)
-            != 0)
+    for (const std::string& entry : r.environment) {
+        const std::size_t equals = entry.find('=');
+        if (setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1) != 0)
             die_in_child("setenv");
     }
     if (r.file_size_limit != RLIM_INFINITY) {
@@ -146,28 +159,45 @@ process spawn(const std::vector<std::string>& extra_args = {}, const redirection
         close(out[0]);
         out[0] = -1;
     }
-    return {pid, in[1], out[0], err[0]};
+    return process(pid, in[1], out[0], err[0]);
 }
 
-// Reads from fd until `wanted` bytes have come, the stream ends or wait_ms
-// have passed.
-std::string read_up_to(int fd, std::size_t wanted, int wait_ms = patience_ms)
+// Reads from fd until it has `expected`, or something that cannot become it,
+// or the stream ends, or wait_ms have passed; returns what came. A program
+// that writes the wrong thing fails the case at once, not after a wait.
+std::string read_expecting(int fd, const std::string& expected, int wait_ms = patience_ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
     std::string got;
-    while (got.size() < wanted) {
+    while (got.size() < expected.size() && expected.compare(0, got.size(), got) == 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         pollfd p{fd, POLLIN, 0};
         if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
             break;
         char buf[4096];
-        const ssize_t n = read(fd, buf, std::min(sizeof buf, wanted - got.size()));
+        const ssize_t n = read(fd, buf, std::min(sizeof buf, expected.size() - got.size()));
         if (n <= 0)
             break;
         got.append(buf, static_cast<std::size_t>(n));
     }
     return got;
+}
+
+// Whether p's program has ended, or ends within a few seconds of its streams
+// closing; one that has not is left to p's destructor to kill.
+bool ready_to_reap(const process& p)
+{
+    for (int waited_ms = 0; waited_ms < few_seconds_ms; waited_ms += 10) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(p.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+            return false;
+        if (info.si_pid == p.pid)
+            return true;
+        usleep(10000);
+    }
+    ADD_FAILURE() << "the program did not end once its streams were closed";
+    return false;
 }
 
 // Feeds the rest of the input, closes it, collects both outputs until the
@@ -185,7 +215,6 @@ outcome finish(process& p, const std::string& input)
         const int ready = poll(fds, 3, patience_ms);
         if (ready <= 0) {
             ADD_FAILURE() << "the program neither read nor wrote for " << patience_ms << " ms";
-            kill(p.pid, SIGKILL);
             break;
         }
         if (fds[0].revents != 0) {
@@ -213,14 +242,16 @@ outcome finish(process& p, const std::string& input)
             }
         }
     }
-    for (int fd : {p.in, p.out, p.err})
-        if (fd >= 0)
-            close(fd);
-    int status = 0;
-    rusage usage{};
-    if (wait4(p.pid, &status, 0, &usage) == p.pid && WIFEXITED(status))
-        o.status = WEXITSTATUS(status);
-    o.max_rss_kib = usage.ru_maxrss;
+    close_all({p.in, p.out, p.err});
+    p.in = p.out = p.err = -1;
+    if (ready_to_reap(p)) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(p.pid, &status, 0, &usage) == p.pid && WIFEXITED(status))
+            o.status = WEXITSTATUS(status);
+        o.max_rss_kib = usage.ru_maxrss;
+        p.pid = -1;
+    }
     return o;
 }
 
@@ -319,7 +350,7 @@ TEST(arguments, change_nothing)
 TEST(prompt, is_written_before_any_input_is_given)
 {
     process p = spawn();
-    const std::string before_input = read_up_to(p.out, prompt.size());
+    const std::string before_input = read_expecting(p.out, prompt);
     EXPECT_EQ(before_input, prompt);
     const outcome o = finish(p, "5\n");
     EXPECT_EQ(before_input + o.out, result_output("3"));
@@ -333,7 +364,7 @@ TEST(input_left_open, is_answered_once_the_number_ends)
     for (const std::string input : {"5\r", "5 ", "5\n"}) {
         process p = spawn();
         ASSERT_EQ(write(p.in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-        const std::string answer = read_up_to(p.out, result_output("3").size(), few_seconds_ms);
+        const std::string answer = read_expecting(p.out, result_output("3"), few_seconds_ms);
         EXPECT_EQ(answer, result_output("3")) << "after " << testing::PrintToString(input);
         const outcome o = finish(p, "");
         EXPECT_EQ(o.status, 0);
@@ -358,7 +389,7 @@ TEST(write_errors, at_the_prompt_end_the_run_before_any_input)
     for (const auto& c : cases) {
         process p = spawn({}, c.stdout_target);
         const std::string expected = error_line("write error: " + c.reason);
-        EXPECT_EQ(read_up_to(p.err, expected.size(), few_seconds_ms), expected);
+        EXPECT_EQ(read_expecting(p.err, expected, few_seconds_ms), expected);
         const outcome o = finish(p, "5\n");
         EXPECT_EQ(o.status, 1) << c.reason;
     }
@@ -431,67 +462,139 @@ std::string output_of(const std::string& command)
     return out;
 }
 
-// Waits, polling, until ready() holds or patience runs out; says which.
-template <typename Condition>
-bool wait_for(Condition ready)
+// What a tmux pane shows: its lines with their trailing blanks dropped, and
+// the empty lines below the text left out.
+std::string trimmed_screen(std::string screen)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        usleep(20000);
-    }
-    return true;
+    while (!screen.empty() && screen.back() == '\n')
+        screen.pop_back();
+    return screen;
 }
 
-// A person at a terminal: the program runs in a tmux window of 80 by 24, the
-// test types at the prompt as a person would and reads the screen back. Under
-// Wine the console is drawn with escape codes, so the screen, not the bytes,
-// is what to compare.
+// A person at a terminal: the program runs in a tmux window of 80 by 24, and
+// the test types as a person would and reads the screen back. Under Wine the
+// console is drawn with escape codes, so the screen, not the bytes, is what to
+// compare. The tmux server, and the program in it, are ended when the
+// session goes out of scope, however the case ends.
+struct tmux_session {
+    std::string dir;
+    std::string tmux;
+    std::string status_file;
+
+    // shell_command runs in the window; after it, the shell notes its exit
+    // status where the test can see it and keeps the window open, unchanged.
+    explicit tmux_session(const std::string& shell_command)
+        : dir(testing::TempDir() + "altsum-tmux-" + std::to_string(getpid())),
+          tmux("tmux -S " + shell_quoted(dir + "/socket") + " "), status_file(dir + "/status")
+    {
+        if (mkdir(dir.c_str(), 0700) != 0)
+            ADD_FAILURE() << "mkdir " << dir << ": " << std::strerror(errno);
+        const std::string window = shell_command + "; echo $? > " + shell_quoted(status_file)
+            + "; exec sleep " + std::to_string(patience_ms / 1000);
+        output_of(tmux + "new-session -d -x 80 -y 24 " + shell_quoted(window));
+    }
+    tmux_session(const tmux_session&) = delete;
+    tmux_session& operator=(const tmux_session&) = delete;
+    ~tmux_session()
+    {
+        output_of(tmux + "kill-server 2>/dev/null");
+        output_of("rm -rf " + shell_quoted(dir));
+    }
+
+    std::string screen() const { return trimmed_screen(output_of(tmux + "capture-pane -p")); }
+    std::string cursor() const
+    {
+        return output_of(tmux + "display-message -p '#{cursor_x},#{cursor_y}'");
+    }
+    void type(const std::string& keys) const { output_of(tmux + "send-keys " + keys); }
+
+    // Waits until the screen shows `expected` with the cursor at `at`, and
+    // stops at once when it shows something that cannot become that.
+    bool shows(const std::string& expected, const std::string& at) const
+    {
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
+        for (;;) {
+            const std::string shown = screen();
+            if (shown == expected && cursor() == at)
+                return true;
+            const bool can_still_become_it
+                = shown.size() <= expected.size() && expected.compare(0, shown.size(), shown) == 0;
+            if (!can_still_become_it || std::chrono::steady_clock::now() > deadline)
+                return false;
+            usleep(20000);
+        }
+    }
+
+    // The program's exit status, as the shell noted it, or "" when it has not
+    // ended within patience.
+    std::string exit_status() const
+    {
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
+        while (access(status_file.c_str(), F_OK) != 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return "";
+            usleep(20000);
+        }
+        usleep(20000);  // the shell may not have written the number yet
+        return output_of("cat " + shell_quoted(status_file));
+    }
+};
+
+std::string program_as_shell_words()
+{
+    std::string words;
+    for (const std::string& word : program_command)
+        words += shell_quoted(word) + " ";
+    return words;
+}
+
 TEST(console, in_a_terminal_shows_the_dialogue_and_leaves_the_cursor_behind_the_sum)
 {
     if (output_of("command -v tmux").empty())
         GTEST_SKIP() << "tmux is not installed";
-    const std::string dir = testing::TempDir() + "altsum-tmux-" + std::to_string(getpid());
-    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0) << std::strerror(errno);
-    const std::string tmux = "tmux -S " + shell_quoted(dir + "/socket") + " ";
-    const std::string status_file = dir + "/status";
-
-    // After the program, the shell keeps the window open, unchanged, and
-    // notes the exit status where the test can see it.
-    std::string program;
-    for (const std::string& word : program_command)
-        program += shell_quoted(word) + " ";
-    const std::string window = program + "; echo $? > " + shell_quoted(status_file)
-        + "; exec sleep " + std::to_string(patience_ms / 1000);
-    output_of(tmux + "new-session -d -x 80 -y 24 " + shell_quoted(window));
-    const auto screen = [&] { return output_of(tmux + "capture-pane -p"); };
-    const auto cursor
-        = [&] { return output_of(tmux + "display-message -p '#{cursor_x},#{cursor_y}'"); };
-
-    // The screen drops a line's trailing blanks; the cursor shows the one
-    // that ends the prompt.
-    const bool prompted = wait_for(
-        [&] { return screen().rfind("Enter the value for n:\n", 0) == 0 && cursor() == "23,0\n"; });
-    if (prompted)
-        output_of(tmux + "send-keys 5 Enter");
-    const bool ended = wait_for([&] { return access(status_file.c_str(), F_OK) == 0; });
-    const std::string shown = screen();
-    const std::string cursor_at_end = cursor();
-    const std::string status = output_of("cat " + shell_quoted(status_file) + " 2>/dev/null");
-    output_of(tmux + "kill-server");
-    output_of("rm -rf " + shell_quoted(dir));
-
-    ASSERT_TRUE(prompted) << "no prompt on the screen:\n" << shown;
-    ASSERT_TRUE(ended) << "the program did not end:\n" << shown;
-    const std::string lines_below(24 - 3, '\n');
-    EXPECT_EQ(shown, "Enter the value for n: 5\n\nSum of the first n terms= 3\n" + lines_below);
-    EXPECT_EQ(cursor_at_end, "27,2\n") << "the cursor must stand right behind the sum";
+    const tmux_session console(program_as_shell_words());
+    // The screen drops the blank that ends the prompt; the cursor shows it.
+    const std::string prompt_shown = "Enter the value for n:";
+    ASSERT_TRUE(console.shows(prompt_shown, "23,0\n"))
+        << "expected the prompt:\n" << prompt_shown << "\ngot:\n" << console.screen();
+    console.type("5 Enter");
+    const std::string status = console.exit_status();
+    const std::string expected = "Enter the value for n: 5\n\nSum of the first n terms= 3";
+    EXPECT_EQ(console.screen(), expected);
+    EXPECT_EQ(console.cursor(), "27,2\n") << "the cursor must stand right behind the sum";
     EXPECT_EQ(status, "0\n");
 }
 
 // The cases below need Linux itself: a pseudo-terminal, the kernel's
 // error for reading a directory, or its accounting of memory.
+
+// Reads what the program writes to a terminal until it has gone: the
+// terminal's master side then reports EIO.
+std::string read_until_gone(int terminal)
+{
+    std::string screen;
+    char buf[4096];
+    pollfd p{terminal, POLLIN, 0};
+    while (poll(&p, 1, patience_ms) > 0) {
+        const ssize_t n = read(terminal, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        screen.append(buf, static_cast<std::size_t>(n));
+    }
+    return screen;
+}
+
+// Reaps p's program, once it has ended; -1 when it did not exit normally.
+int exit_status_of(process& p)
+{
+    int status = 0;
+    const bool reaped = ready_to_reap(p) && waitpid(p.pid, &status, 0) == p.pid;
+    if (reaped)
+        p.pid = -1;
+    return reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
 {
@@ -500,36 +603,38 @@ TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
     ASSERT_GE(pid, 0) << std::strerror(errno);
     if (pid == 0)
         exec_program({});
+    process program(pid, terminal, -1, -1);
 
-    std::string screen = read_up_to(terminal, prompt.size());
+    std::string screen = read_expecting(terminal, prompt);
     ASSERT_EQ(screen, prompt) << "the prompt must show before the program waits";
     ASSERT_EQ(write(terminal, "5\r", 2), 2);  // the Enter key sends a carriage return
-    // A terminal's master side reports EIO once the program has gone.
-    for (std::string more = read_up_to(terminal, 1); !more.empty(); more = read_up_to(terminal, 1))
-        screen += more;
-    close(terminal);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-
+    screen += read_until_gone(terminal);
     EXPECT_EQ(screen, "Enter the value for n: 5\r\n\r\nSum of the first n terms= 3");
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(exit_status_of(program), 0);
 }
 
 // The close is where some file systems first tell of a lost write. The
-// test's environment names the variable that preloads close_fails.cpp into
-// the program (LD_PRELOAD itself, or an emulator's way of passing it on).
+// test's environment names the NAME=VALUE entry that preloads
+// close_fails.cpp into the program (LD_PRELOAD itself, or an emulator's way
+// of passing it on); that library takes the errno to fail with from
+// ALTSUM_FAILING_CLOSE_ERRNO.
 TEST(native_write_errors, at_the_close_of_stdout_are_reported_with_status_1)
 {
-    const char* preload = std::getenv("ALTSUM_E2E_CLOSE_FAILS");
+    const char* preload = std::getenv("ALTSUM_E2E_FAILING_CLOSE_ENV");
     if (preload == nullptr)
-        GTEST_SKIP() << "ALTSUM_E2E_CLOSE_FAILS does not say how to make the close fail";
-    redirections r;
-    r.environment = preload;
-    const outcome o = run("5\n", {}, r);
-    EXPECT_EQ(o.out, result_output("3"));
-    EXPECT_EQ(o.err, error_line("write error: Input/output error"));
-    EXPECT_EQ(o.status, 1);
+        GTEST_SKIP() << "ALTSUM_E2E_FAILING_CLOSE_ENV does not say how to make the close fail";
+    const struct {
+        const char* errno_value;
+        std::string message;
+    } cases[] = {{"5", "write error: Input/output error"}, {"0", "write error"}};
+    for (const auto& c : cases) {
+        redirections r;
+        r.environment = {preload, std::string("ALTSUM_FAILING_CLOSE_ERRNO=") + c.errno_value};
+        const outcome o = run("5\n", {}, r);
+        EXPECT_EQ(o.out, result_output("3"));
+        EXPECT_EQ(o.err, error_line(c.message)) << "errno " << c.errno_value;
+        EXPECT_EQ(o.status, 1);
+    }
 }
 
 TEST(native_read_errors, are_reported_with_status_1)

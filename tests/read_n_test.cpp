@@ -103,19 +103,28 @@ INSTANTIATE_TEST_SUITE_P(out_of_range, read_n_table, testing::Values(
     read_case{"just_above", "2147483648\n", s::out_of_range, 0, "\n"},
     read_case{"just_below", "-2147483649\n", s::out_of_range, 0, "\n"},
     read_case{"wraps_to_small", "4294967301", s::out_of_range, 0, ""},
+    read_case{"a_digit_past_the_largest", "21474836470", s::out_of_range, 0, ""},
+    read_case{"a_digit_past_the_smallest", "-21474836480", s::out_of_range, 0, ""},
     read_case{"hundred_nines", std::string(100, '9') + "z", s::out_of_range, 0, "z"},
     read_case{"plus_just_above", "+2147483648", s::out_of_range, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// A stream that fails at its first read, and one that gives a digit first
+// (pushed back onto it) and fails at the read after: neither is a number.
 TEST(read_n, reports_a_failing_stream_with_its_errno)
 {
-    std::FILE* in = open_refusing_stream("altsum_read_n_refused", "rb");
-    ASSERT_NE(in, nullptr);
-    const read_result r = read_n(in);
-    std::fclose(in);
-    EXPECT_EQ(r.status, read_status::read_error);
-    EXPECT_EQ(r.error, EBADF);
+    for (const std::string before_failure : {"", "5"}) {
+        std::FILE* in = open_refusing_stream("altsum_read_n_refused", "rb");
+        ASSERT_NE(in, nullptr);
+        if (!before_failure.empty()) {
+            ASSERT_EQ(std::ungetc(before_failure[0], in), before_failure[0]);
+        }
+        const read_result r = read_n(in);
+        std::fclose(in);
+        EXPECT_EQ(r.status, read_status::read_error) << "after \"" << before_failure << '"';
+        EXPECT_EQ(r.error, EBADF) << "after \"" << before_failure << '"';
+    }
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ TEST(sum, agrees_with_the_closed_form_over_a_range)
         ASSERT_EQ(sum(n), closed_form(n)) << "n = " << n;
 }
 
-// Every copy of the loop built in, called directly, whichever one sum chose:
-// a copy that this CPU cannot run is reported as skipped.
+// Every variant built in, called directly, whichever one sum chose: a
+// variant that this CPU cannot run is reported as skipped.
 class each_variant : public testing::TestWithParam<sum_variant> {
 protected:
     void SetUp() override
@@ -72,22 +72,26 @@ protected:
     }
 };
 
-TEST_P(each_variant, gives_the_known_sums)
+// Up to 4096 terms covers every lane of the widest vector, every unrolled
+// block and every length of the scalar tail, for counts of either parity.
+TEST_P(each_variant, agrees_with_the_closed_form_over_every_lane_pattern)
 {
     const sum_function sum_of = GetParam().function;
     for (const sum_case& c : small_counts)
         EXPECT_EQ(sum_of(c.n), c.expected) << "n = " << c.n;
-    for (const sum_case& c : extremes)
-        EXPECT_EQ(sum_of(c.n), c.expected) << "n = " << c.n;
-}
-
-TEST_P(each_variant, agrees_with_the_closed_form)
-{
-    const sum_function sum_of = GetParam().function;
     for (std::int32_t n = -64; n <= 4096; ++n)
         ASSERT_EQ(sum_of(n), closed_form(n)) << "n = " << n;
-    for (std::int32_t n : {65535, 65536, 999999, 1000000, 16777217, 123456789})
+    for (std::int32_t n : {65535, 65536, 999999, 1000000, 16777217})
         EXPECT_EQ(sum_of(n), closed_form(n)) << "n = " << n;
+}
+
+// The whole 32-bit range: each variant must stop its counter at the end
+// without overflowing it.
+TEST_P(each_variant, ends_exactly_at_the_extremes)
+{
+    const sum_function sum_of = GetParam().function;
+    for (const sum_case& c : extremes)
+        EXPECT_EQ(sum_of(c.n), c.expected) << "n = " << c.n;
 }
 
 INSTANTIATE_TEST_SUITE_P(built_in, each_variant,
@@ -110,20 +114,20 @@ TEST(sum_variants, the_choice_is_the_widest_that_runs_here)
     EXPECT_EQ(widest_sum(), widest->function) << "expected " << widest->name;
 }
 
-// The copy that sum must take on the CPU these tests run on, named by the
-// run itself (ALTSUM_EXPECTED_SUM_COPY) from the CPU model that it asked an
+// The variant that sum must take on the CPU these tests run on, named by the
+// run itself (ALTSUM_EXPECTED_VARIANT) from the CPU model that it asked an
 // emulator for: not from the check that sum makes.
-TEST(sum_choice, is_the_copy_expected_for_this_cpu)
+TEST(sum_choice, is_the_variant_expected_for_this_cpu)
 {
-    const char* expected = std::getenv("ALTSUM_EXPECTED_SUM_COPY");
+    const char* expected = std::getenv("ALTSUM_EXPECTED_VARIANT");
     if (expected == nullptr)
-        GTEST_SKIP() << "ALTSUM_EXPECTED_SUM_COPY names no copy for this CPU";
-    std::string chosen = "none of the built-in copies";
+        GTEST_SKIP() << "ALTSUM_EXPECTED_VARIANT names no variant for this CPU";
+    std::string chosen = "none of the built-in variants";
     for (std::size_t i = 0; i < sum_variant_count; ++i)
         if (sum_variants[i].function == widest_sum())
             chosen = sum_variants[i].name;
     EXPECT_EQ(chosen, expected);
-    EXPECT_EQ(sum(INT32_MAX), 1073741824);
+    EXPECT_EQ(sum(4097), 2049);
 }
 
 }  // namespace

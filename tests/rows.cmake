@@ -1,0 +1,158 @@
+# The matrix of builds: each row is one call of add_test_row, which builds the
+# program from the very preset that ships it, with its unit tests, and runs
+# the tests the row names through the row's launcher:
+#
+#   add_test_row(NAME PRESET preset RUN_WITH launcher... TESTS test...
+#       NEEDS program... [EXPECT_VARIANT variant] [E2E_FILTER filter])
+#
+#   RUN_WITH  "" to run the program directly; wine; or an emulator, such as
+#             qemu-aarch64 -L /usr/aarch64-linux-gnu or qemu-x86_64 -cpu MODEL
+#   TESTS     unit      every unit test
+#             variants  sum's variants that this CPU runs, over every lane
+#                       pattern: the narrowest up to EXPECT_VARIANT
+#             choice    that sum takes EXPECT_VARIANT here
+#             e2e       the end-to-end suite, or the cases in E2E_FILTER
+#   NEEDS     the programs that building and running the row take, besides
+#             its launcher; without them the row is listed as not run, with
+#             why (on CI, where nothing may be skipped, it fails)
+#
+# Rows that name the same preset share its build, in build/test-all/PRESET.
+# All these tests carry the label "matrix".
+
+set(matrix_dir ${PROJECT_SOURCE_DIR}/build/test-all)
+set(gtest_group sh ${CMAKE_CURRENT_SOURCE_DIR}/gtest-group.sh)
+set(build_preset sh ${CMAKE_CURRENT_SOURCE_DIR}/build-preset.sh)
+
+# The test that builds DIR from PRESET, with the further cache settings in
+# ARGN, once; its fixture is build.NAME.
+function(add_preset_build name preset dir)
+    if(TEST build.${name})
+        return()
+    endif()
+    add_test(NAME build.${name} COMMAND ${build_preset} ${preset} ${dir} ${ARGN}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(build.${name} PROPERTIES
+        FIXTURES_SETUP build.${name} LABELS matrix TIMEOUT 600)
+endfunction()
+
+# The row NAME, listed as not run because this machine lacks what it needs.
+function(add_row_not_run name reason)
+    add_test(NAME ${name}.not_run
+        COMMAND sh -c "echo \"${name} not run: ${reason}\"; [ -z \"\$CI\" ] && exit 77; exit 1")
+    set_tests_properties(${name}.not_run PROPERTIES SKIP_RETURN_CODE 77 LABELS matrix)
+endfunction()
+
+function(add_test_row name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PRESET;EXPECT_VARIANT;E2E_FILTER"
+        "RUN_WITH;TESTS;NEEDS")
+    set(launcher ${arg_RUN_WITH})
+    list(GET launcher 0 launcher_program)
+
+    set(missing)
+    foreach(program IN LISTS launcher_program arg_NEEDS)
+        string(MAKE_C_IDENTIFIER "found_${program}" found)
+        find_program(${found} ${program})
+        if(NOT ${found})
+            list(APPEND missing ${program})
+        endif()
+    endforeach()
+    if(missing)
+        list(JOIN missing ", " missing)
+        add_row_not_run(${name} "this machine has no ${missing}")
+        return()
+    endif()
+
+    set(dir ${matrix_dir}/${arg_PRESET})
+    set(with_unit_tests -DBUILD_TESTING=ON -DALTSUM_UNIT_TESTS_ONLY=ON)
+    set(fixtures build.${arg_PRESET})
+    set(program ${dir}/altsum)
+    set(unit_tests ${dir}/tests/unit_tests)
+    set(line_end lf)
+    set(e2e_filter ${arg_E2E_FILTER})
+    set(failing_close_env LD_PRELOAD=${dir}/tests/libclose_fails.so)
+
+    if(launcher_program STREQUAL "wine")
+        # GoogleTest needs std::mutex, which only MinGW-w64's POSIX thread
+        # model has: the unit tests are built against that, in a tree of
+        # their own; the program, as it ships, against the win32 model.
+        set(unit_dir ${matrix_dir}/${arg_PRESET}-unit-tests)
+        add_preset_build(${arg_PRESET}-unit-tests ${arg_PRESET} ${unit_dir} ${with_unit_tests}
+            --toolchain ${PROJECT_SOURCE_DIR}/cmake/clang-mingw-w64-x86_64-posix.cmake)
+        set(with_unit_tests)
+        set(program ${dir}/altsum.exe)
+        set(unit_tests ${unit_dir}/tests/unit_tests.exe)
+        set(line_end crlf)
+        # The native_ cases need what only Linux gives: its pseudo-terminal
+        # bytes, its error for reading a directory, its memory accounting.
+        if(NOT e2e_filter)
+            set(e2e_filter -native_*)
+        endif()
+        set(failing_close_env)
+
+        # One Wine prefix for the row, readied before its tests and stopped
+        # after them (wine-server.sh).
+        set(prefix ${matrix_dir}/${name}-wineprefix)
+        set(launcher env WINEPREFIX=${prefix} WINEDEBUG=-all ${launcher})
+        add_test(NAME ${name}.wine_start
+            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-server.sh start ${prefix} ${program})
+        add_test(NAME ${name}.wine_stop
+            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-server.sh stop ${prefix})
+        # A new prefix takes Wine a while to set up.
+        set_tests_properties(${name}.wine_start PROPERTIES
+            FIXTURES_SETUP ${name}.wine FIXTURES_REQUIRED build.${arg_PRESET}
+            LABELS matrix TIMEOUT 300)
+        set_tests_properties(${name}.wine_stop PROPERTIES
+            FIXTURES_CLEANUP ${name}.wine LABELS matrix TIMEOUT ${test_timeout})
+        list(APPEND fixtures build.${arg_PRESET}-unit-tests ${name}.wine)
+    elseif(launcher_program MATCHES "^qemu-")
+        # Only the emulated program may load the library, not QEMU itself.
+        set(failing_close_env QEMU_SET_ENV=${failing_close_env})
+    endif()
+    add_preset_build(${arg_PRESET} ${arg_PRESET} ${dir} ${with_unit_tests})
+
+    # The variants this CPU runs: the narrowest up to the one it must take.
+    set(variants)
+    foreach(variant IN LISTS sum_variants)
+        list(APPEND variants ${variant})
+        if(variant STREQUAL arg_EXPECT_VARIANT)
+            break()
+        endif()
+    endforeach()
+
+    set(tests)
+    foreach(kind IN LISTS arg_TESTS)
+        set(test ${name}.${kind})
+        if(kind STREQUAL "unit")
+            add_test(NAME ${test} COMMAND ${gtest_group} ${launcher} ${unit_tests}
+                --gtest_filter=-sum_choice.*)
+        elseif(kind STREQUAL "variants")
+            list(TRANSFORM variants PREPEND
+                "*/each_variant.agrees_with_the_closed_form_over_every_lane_pattern/"
+                OUTPUT_VARIABLE cases)
+            list(JOIN cases ":" filter)
+            add_test(NAME ${test} COMMAND ${gtest_group} ${launcher} ${unit_tests}
+                --gtest_filter=${filter})
+        elseif(kind STREQUAL "choice")
+            add_test(NAME ${test} COMMAND ${gtest_group} ${launcher} ${unit_tests}
+                --gtest_filter=sum_choice.*)
+            set_tests_properties(${test} PROPERTIES
+                ENVIRONMENT ALTSUM_EXPECTED_VARIANT=${arg_EXPECT_VARIANT})
+        elseif(kind STREQUAL "e2e")
+            set(filter)
+            if(e2e_filter)
+                set(filter --gtest_filter=${e2e_filter})
+            endif()
+            add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests> ${filter}
+                ${line_end} ${launcher} ${program})
+            if(failing_close_env)
+                set_tests_properties(${test} PROPERTIES
+                    ENVIRONMENT ALTSUM_E2E_FAILING_CLOSE_ENV=${failing_close_env})
+            endif()
+        else()
+            message(FATAL_ERROR "row ${name}: no such tests: ${kind}")
+        endif()
+        list(APPEND tests ${test})
+    endforeach()
+    set_tests_properties(${tests} PROPERTIES
+        FIXTURES_REQUIRED "${fixtures}" LABELS matrix TIMEOUT ${test_timeout})
+endfunction()
