@@ -28,9 +28,10 @@ set(mingw_cxx_includes "-nostdinc++ -isystem ${mingw_gcc_dir}/include/c++ -isyst
 set(CMAKE_C_FLAGS_INIT "${mingw_c_includes}")
 set(CMAKE_CXX_FLAGS_INIT "${mingw_cxx_includes} ${mingw_c_includes}")
 
-# Clang realigns the frame of any function that keeps a 32- or 64-byte
-# vector on Windows' 16-byte-aligned stack, so it needs no assembler guard
-# against aligned moves there (the GCC toolchain, mingw-w64-x86_64.cmake,
-# has one). The include flags above reach the link too, where they do
-# nothing.
+# Windows keeps the stack aligned to only 16 bytes, so a 32- or 64-byte
+# vector may be moved to or from the stack with an aligned move only in a
+# frame that was realigned for it, or the program crashes. Clang realigns the
+# frame of any function that keeps such a vector there, and sum's loop keeps
+# none; the packaging check disassembles the .exe to make sure. The include
+# flags above reach the link too, where they do nothing.
 string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wno-unused-command-line-argument -L${mingw_gcc_dir}")

@@ -5,9 +5,14 @@
 # .zip for Windows.
 include(GNUInstallDirs)
 
-# The manual page carries the version from project().
+# The manual page carries the version from project(), and the changelogs
+# the maintainer's name and address.
 set(manual_page ${PROJECT_BINARY_DIR}/altsum.1)
 configure_file(doc/altsum.1.in ${manual_page} @ONLY)
+set(debian_changelog ${PROJECT_BINARY_DIR}/debian-changelog)
+set(rpm_changelog ${PROJECT_BINARY_DIR}/rpm-changelog)
+configure_file(packaging/debian/changelog.in ${debian_changelog} @ONLY)
+configure_file(packaging/rpm/changelog.in ${rpm_changelog} @ONLY)
 
 option(ALTSUM_DEBIAN_LAYOUT
     "Install as a Debian package does: manual page and changelog compressed, Debian copyright"
@@ -25,9 +30,8 @@ else()
         file(MAKE_DIRECTORY ${docs})
         add_custom_command(OUTPUT ${docs}/altsum.1.gz ${docs}/changelog.gz
             COMMAND gzip -9n < ${manual_page} > ${docs}/altsum.1.gz
-            COMMAND gzip -9n < ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
-                > ${docs}/changelog.gz
-            DEPENDS ${manual_page} packaging/debian/changelog)
+            COMMAND gzip -9n < ${debian_changelog} > ${docs}/changelog.gz
+            DEPENDS ${manual_page} ${debian_changelog})
         add_custom_target(altsum_compressed_docs ALL
             DEPENDS ${docs}/altsum.1.gz ${docs}/changelog.gz)
         install(FILES ${docs}/altsum.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -41,35 +45,34 @@ endif()
 
 # Every file in the packages is dated by the last commit, so that two builds
 # of one commit give the same bytes. CPack reads SOURCE_DATE_EPOCH from its
-# environment, which the options file below sets.
+# environment, which the options file below sets. Without git history (the
+# source archive), the date is CMakeLists.txt's, which the archive gives as
+# the commit's.
 set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
 if(source_date_epoch STREQUAL "")
     execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
         OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
         RESULT_VARIABLE git_failed ERROR_QUIET)
     if(git_failed)
-        set(source_date_epoch "")
-        message(STATUS "No git history: the packages are dated when they are made")
+        file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt source_date_epoch "%s" UTC)
     endif()
 endif()
 set(cpack_options ${PROJECT_BINARY_DIR}/altsum-cpack-options.cmake)
-if(source_date_epoch STREQUAL "")
-    file(WRITE ${cpack_options} "")
-else()
-    file(WRITE ${cpack_options} "set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n")
-endif()
+file(WRITE ${cpack_options} "set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n")
 # The .zip keeps local times (DOS time stamps): they are taken in UTC, so that
 # they are the same in every time zone.
 file(APPEND ${cpack_options} "set(ENV{TZ} UTC0)\n")
 set(CPACK_PROJECT_CONFIG_FILE ${cpack_options})
 
-# The modes in the packages do not depend on the umask of whoever builds.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-modes.cmake)
+# The modes in the packages do not depend on the umask of whoever builds, and
+# the .deb carries the licence in its copyright file alone.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-modes.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/deb-licence.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-member-modes.cmake)
 
 set(CPACK_PACKAGE_NAME altsum)
 set(CPACK_PACKAGE_VENDOR "the altsum authors")
-set(CPACK_PACKAGE_CONTACT "the altsum authors <altsum@example.org>")
+set(CPACK_PACKAGE_CONTACT "${ALTSUM_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "altsum asks for a whole number n, reads it from standard input and writes
@@ -82,9 +85,9 @@ set(CPACK_VERBATIM_VARIABLES ON)
 if(WIN32)
     # The .exe is stripped when it is linked, so the one in the .zip is the
     # one the tests ran.
+    # One folder inside, named as the file, as in the Linux tarballs.
     set(CPACK_GENERATOR ZIP)
-    set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-win64)
-    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-${altsum_cpu}-windows)
 else()
     set(CPACK_GENERATOR DEB RPM)
     set(CPACK_STRIP_FILES ON)
@@ -106,9 +109,8 @@ else()
     set(CPACK_RPM_PACKAGE_RELEASE 1)
     set(CPACK_RPM_PACKAGE_LICENSE MIT)
     set(CPACK_RPM_PACKAGE_SUMMARY "Writes the alternating sum 1 - 2 + 3 - 4 + ... of the first n numbers")
-    set(CPACK_RPM_PACKAGE_URL "https://example.org/altsum")
     set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-    set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_SOURCE_DIR}/packaging/rpm/changelog)
+    set(CPACK_RPM_CHANGELOG_FILE ${rpm_changelog})
     # rpm computes Requires from the program (libc.so.6(GLIBC_2.34)(64bit)
     # and the like); the package owns no directory but its own.
     set(CPACK_RPM_PACKAGE_AUTOREQ ON)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every artifact of a release into build/dist/, and nothing else
-# there: the Debian packages and RPMs for x86-64 and arm64, the static
-# tarballs for any Linux on each, the Windows .zip, and SHA256SUMS, which
+# there: the source archive; the Debian packages, RPMs and static tarballs of
+# each Linux CPU; the Windows .zip; and SHA256SUMS, which
 # `sha256sum -c SHA256SUMS` checks. Stops at the first failure.
 #
 #   bash packaging/release.sh
@@ -14,33 +14,37 @@ fail() {
     exit 1
 }
 
-version=$(sed -n 's/^altsum (\([^)]*\)).*/\1/p;q' packaging/debian/changelog)
-[ -n "$version" ] || fail "cannot read the version from packaging/debian/changelog"
+version=$(sed -n 's/^project(altsum VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "cannot read the version from project() in CMakeLists.txt"
 
+dist=build/dist
+rm -rf "$dist"
+mkdir -p "$dist"
+
+# The commit's tracked files, under one folder, the same bytes from any
+# clone: git archive dates every file by the commit, and gzip -n leaves out
+# its own name and time.
+source_archive=altsum-$version
+git archive --format=tar --prefix="$source_archive/" HEAD | gzip -9n >"$dist/$source_archive.tar.gz" ||
+    fail "cannot make the source archive (it is made from a git clone)"
+
+# Each preset's packages are made in its build folder (the windows-package
+# workflow's in build/windows); what CPack made there before goes first.
 # Each preset's output goes to a log; a failure shows the end of it.
 logs=build/release-logs
 mkdir -p "$logs"
 for preset in package arm64-package tarball arm64-tarball windows-package; do
+    folder=build/$preset
+    [ "$preset" = windows-package ] && folder=build/windows
+    rm -f "$folder"/*.deb "$folder"/*.rpm "$folder"/*.tar.gz "$folder"/*.zip
     echo "release: building $preset"
     if ! cmake --workflow --preset "$preset" >"$logs/$preset.log" 2>&1; then
         tail -n 30 "$logs/$preset.log" >&2
         fail "the $preset workflow failed; its whole output is in $logs/$preset.log"
     fi
-done
-
-dist=build/dist
-rm -rf "$dist"
-mkdir -p "$dist"
-for artifact in \
-    "build/package/altsum_${version}_amd64.deb" \
-    "build/package/altsum-${version}-1.x86_64.rpm" \
-    "build/arm64-package/altsum_${version}_arm64.deb" \
-    "build/arm64-package/altsum-${version}-1.aarch64.rpm" \
-    "build/tarball/altsum-${version}-x86_64-linux.tar.gz" \
-    "build/arm64-tarball/altsum-${version}-aarch64-linux.tar.gz" \
-    "build/windows-package/altsum-${version}-win64.zip"; do
-    [ -f "$artifact" ] || fail "$artifact was not made"
-    cp "$artifact" "$dist/"
+    made=$(find "$folder" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.rpm' -o -name '*.tar.gz' -o -name '*.zip' \))
+    [ -n "$made" ] || fail "the $preset workflow made no package in $folder"
+    cp $made "$dist/"
 done
 (cd "$dist" && LC_ALL=C sha256sum -- * >SHA256SUMS)
 echo "release: $dist holds:"

@@ -1,32 +1,21 @@
 #!/bin/sh
-# Checks what ships. Builds the release (packaging/release.sh), then:
-#   - runs the end-to-end suite against the program of every Linux artifact:
-#     the .debs and the .rpms unpacked, the static programs of the tarballs
-#     in an otherwise empty root; arm64 under qemu-aarch64;
-#   - lints the .debs (lintian), the .rpms (rpmlint) and the manual page;
-#   - checks the hardening of every program, the .rpms' dependencies and
-#     files, the modes in every archive, and the .zip's contents;
-#   - makes the release again in two clones, in other folders, under umask
-#     022 and 077, in two time zones and locales, and compares the bytes.
+# Checks what ships. Makes the release (packaging/release.sh) and checks each
+# artifact that build/dist/SHA256SUMS names, for its CPU: the end-to-end
+# suite against its program (installed with rpm for the RPMs; alone in an
+# empty root for the static tarballs; under QEMU for other CPUs), its
+# hardening, its files and modes, and lintian or rpmlint. Then the manual
+# page, and two clones made differently that must give the same release.
 #
-# Run it as root (the x86-64 static program is tested under chroot), after
-# `cmake --workflow --preset test`, whose e2e_tests and preload library it
-# uses and whose Windows build is the one the Wine tests passed.
+# Run it as root (programs run under chroot, RPMs install into a root) after
+# `cmake --workflow --preset test-all`, whose end-to-end suite, preload
+# libraries, GCC build and Windows .exe it uses.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-version=$(sed -n 's/^altsum (\([^)]*\)).*/\1/p;q' packaging/debian/changelog)
+version=$(sed -n 's/^project(altsum VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 dist=build/dist
-deb=$dist/altsum_${version}_amd64.deb
-arm64_deb=$dist/altsum_${version}_arm64.deb
-rpm=$dist/altsum-${version}-1.x86_64.rpm
-arm64_rpm=$dist/altsum-${version}-1.aarch64.rpm
-tarball=$dist/altsum-${version}-x86_64-linux.tar.gz
-arm64_tarball=$dist/altsum-${version}-aarch64-linux.tar.gz
-zip=$dist/altsum-${version}-win64.zip
+matrix=$top/build/test-all
 e2e=$top/build/test/tests/e2e_tests
-tested_exe=build/test/windows/altsum.exe
-arm64_sysroot=/usr/aarch64-linux-gnu
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -36,68 +25,106 @@ fail() {
 }
 step() { echo "package-check: $*"; }
 
-[ -x "$e2e" ] && [ -f "$tested_exe" ] || fail "run cmake --workflow --preset test first"
+# What the checks need to know of each Linux CPU, by its Linux name: its
+# Debian name; the prefix of its presets; how this machine runs its
+# programs, dynamic and static; the row of the test matrix that built its
+# preload library; its binutils; and the mark of its control-flow
+# protection in the code.
+cpu_facts() {
+    case $1 in
+    x86_64)
+        deb_arch=amd64 presets='' run='' run_static=chroot row=release objdump=objdump
+        protection='[[:space:]]endbr64$'
+        ;;
+    aarch64)
+        deb_arch=arm64 presets=arm64- run="qemu-aarch64 -L /usr/aarch64-linux-gnu"
+        run_static=qemu-aarch64 row=arm64 objdump=aarch64-linux-gnu-objdump
+        protection='[[:space:]](paciasp|bti)\b'
+        ;;
+    *) fail "no facts for the CPU $1" ;;
+    esac
+}
+cpu_of_deb_arch() {
+    case $1 in
+    amd64) echo x86_64 ;;
+    arm64) echo aarch64 ;;
+    *) fail "no CPU for the Debian architecture $1" ;;
+    esac
+}
 
-# The end-to-end suite, with the close of standard output made to fail
-# through the preload named first ("-" where none can reach the program).
+# The one artifact in SHA256SUMS whose name matches the pattern.
+artifact() {
+    name=$(awk '{ print $2 }' "$dist/SHA256SUMS" | grep -xE "$1") || fail "no artifact matches $1"
+    echo "$dist/$name"
+}
+
+# The end-to-end suite against a program of this CPU: with "preload", a
+# dynamic program, run as the CPU's programs run here, whose close of
+# standard output is made to fail through the CPU's preload library; with
+# "-", a static program, started by the command that follows.
 e2e_suite() {
-    close_fails=$1
-    shift
-    if [ "$close_fails" = "-" ]; then
+    cpu=$1
+    preload=$2
+    shift 2
+    cpu_facts "$cpu"
+    if [ "$preload" = - ]; then
         "$e2e" --gtest_brief=1 lf "$@"
+    elif [ -z "$run" ]; then
+        ALTSUM_E2E_FAILING_CLOSE_ENV=LD_PRELOAD=$matrix/$row/tests/libclose_fails.so \
+            "$e2e" --gtest_brief=1 lf "$@"
     else
-        ALTSUM_E2E_CLOSE_FAILS=$close_fails "$e2e" --gtest_brief=1 lf "$@"
+        ALTSUM_E2E_FAILING_CLOSE_ENV=QEMU_SET_ENV=LD_PRELOAD=$matrix/$row/tests/libclose_fails.so \
+            "$e2e" --gtest_brief=1 lf $run "$@"
     fi
 }
-native_close_fails=LD_PRELOAD=$top/build/test/tests/libclose_fails.so
-arm64_close_fails=QEMU_SET_ENV=LD_PRELOAD=$top/build/test/arm64/tests/libclose_fails.so
 
-step "building the release"
-bash packaging/release.sh >/dev/null
-(cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
-[ "$(ls "$dist" | wc -l)" -eq 8 ] || fail "$dist holds more than the release: $(ls "$dist")"
+# A Linux program of this CPU: position-independent, full RELRO, immediate
+# binding, and the CPU's control-flow protection in its code.
+check_elf() {
+    cpu_facts "$1"
+    readelf -hW "$2" | grep -q 'Type:.*DYN' || fail "$2 is not position-independent"
+    readelf -dW "$2" | grep -q 'FLAGS_1.*PIE' || fail "$2 has no PIE flag"
+    readelf -dW "$2" | grep -q 'BIND_NOW' || fail "$2 has no immediate binding (-z now)"
+    readelf -lW "$2" | grep -q 'GNU_RELRO' || fail "$2 has no RELRO segment"
+    $objdump -d "$2" | grep -qE "$protection" || fail "$2 has no control-flow protection in its code"
+}
 
-step "the end-to-end suite against the programs in the .debs"
-dpkg-deb -x "$deb" "$work/deb"
-e2e_suite "$native_close_fails" "$work/deb/usr/bin/altsum"
-dpkg-deb -x "$arm64_deb" "$work/arm64-deb"
-e2e_suite "$arm64_close_fails" qemu-aarch64 -L "$arm64_sysroot" "$work/arm64-deb/usr/bin/altsum"
-for package in "$deb" "$arm64_deb"; do
-    dpkg-deb -f "$package" Depends | grep -q '^libc6 (>= [0-9.]*)' ||
-        fail "$package does not depend on libc6"
-done
+build_release() {
+    step "building the release"
+    bash packaging/release.sh >/dev/null
+}
 
-step "the end-to-end suite against the programs in the .rpms"
-mkdir "$work/rpm" "$work/arm64-rpm"
-rpm2cpio "$rpm" | (cd "$work/rpm" && cpio -idm --quiet)
-rpm2cpio "$arm64_rpm" | (cd "$work/arm64-rpm" && cpio -idm --quiet)
-e2e_suite "$native_close_fails" "$work/rpm/usr/bin/altsum"
-e2e_suite "$arm64_close_fails" qemu-aarch64 -L "$arm64_sysroot" "$work/arm64-rpm/usr/bin/altsum"
+# SHA256SUMS holds the right sums, and names every file in the folder and
+# nothing else.
+check_checksums() {
+    step "SHA256SUMS"
+    (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
+    awk '{ print $2 }' "$dist/SHA256SUMS" | sort >"$work/listed"
+    (cd "$dist" && ls | grep -vx SHA256SUMS | sort) >"$work/present"
+    cmp -s "$work/listed" "$work/present" ||
+        fail "SHA256SUMS and $dist differ: $(diff "$work/listed" "$work/present" | grep '^[<>]' | tr '\n' ' ')"
+}
 
-# A static program cannot take a preloaded library, so the case of the
-# failing close is skipped here.
-step "the end-to-end suite against the static programs, each alone in a root"
-for tarball_path in "$tarball" "$arm64_tarball"; do
-    name=$(basename "$tarball_path" .tar.gz)
-    tar -xzf "$tarball_path" -C "$work"
-    mkdir "$work/root-$name"
-    cp "$work/$name/bin/altsum" "$work/root-$name/altsum"
-done
-e2e_suite - chroot "$work/root-altsum-${version}-x86_64-linux" /altsum
-e2e_suite - qemu-aarch64 "$work/root-altsum-${version}-aarch64-linux/altsum"
+check_deb() {
+    cpu=$(cpu_of_deb_arch "$1")
+    package=$(artifact "altsum_${version}_$1\\.deb")
+    step "$package"
+    cpu_facts "$cpu"
+    dpkg-deb -x "$package" "$work/deb-$1"
+    e2e_suite "$cpu" preload "$work/deb-$1/usr/bin/altsum"
+    dpkg-deb -f "$package" Depends | grep -q '^libc6 (>= [0-9.]*)' || fail "$package does not depend on libc6"
+    lintian --pedantic --fail-on error,warning,info,pedantic "$package"
+    check_elf "$cpu" "$work/deb-$1/usr/bin/altsum"
+    sh tests/hardening-flags.sh "build/${presets}package"
+    # man-db heads or foots the page with the program's name and version.
+    MANWIDTH=80 man -l "$work/deb-$1/usr/share/man/man1/altsum.1.gz" 2>/dev/null |
+        grep -q "altsum $version" || fail "the manual page of $package does not name altsum $version"
+}
 
-step "lintian, rpmlint and mandoc"
-lintian --fail-on error,warning "$deb" "$arm64_deb"
-rpmlint -c packaging/rpm/rpmlint.toml "$rpm" "$arm64_rpm" >"$work/rpmlint.log" ||
-    { cat "$work/rpmlint.log"; fail "rpmlint found problems"; }
-grep -q ' 0 errors, 0 warnings' "$work/rpmlint.log" ||
-    { cat "$work/rpmlint.log"; fail "rpmlint found problems"; }
-# -W warning: mandoc's style notes include one on .Os naming the program and
-# its version rather than a system, which the page does on purpose.
-mandoc -T lint -W warning doc/altsum.1
-
-step "the .rpms' dependencies and files"
-for package in "$rpm" "$arm64_rpm"; do
+check_rpm() {
+    cpu=$1
+    package=$(artifact "altsum-$version-[0-9]+\\.$1\\.rpm")
+    step "$package"
     rpm -qp --requires "$package" | grep -q '^libc\.so\.6(GLIBC_2\.[0-9]*)(64bit)$' ||
         fail "$package does not require a version of the C library"
     files=$(rpm -qlp "$package" | tr '\n' ' ')
@@ -105,107 +132,160 @@ for package in "$rpm" "$arm64_rpm"; do
         fail "$package holds $files"
     rpm -qp --changelog "$package" | grep -q "^\* .* - ${version}-1\$" ||
         fail "$package has no %changelog entry for ${version}-1"
-done
+    rpm -qpi "$package" | grep -qi 'example\.' && fail "$package names a placeholder: $(rpm -qpi "$package")"
+    rpmlint -c packaging/rpm/rpmlint.toml "$package" >"$work/rpmlint.log" ||
+        { cat "$work/rpmlint.log"; fail "rpmlint found problems"; }
+    grep -q ' 0 errors, 0 warnings' "$work/rpmlint.log" ||
+        { cat "$work/rpmlint.log"; fail "rpmlint found problems"; }
 
-step "the modes in every archive"
+    # Installed by rpm itself into an empty root (the C library it needs is
+    # not there, hence --nodeps), verified, run, and erased without a trace.
+    root=$work/rpm-root-$1
+    mkdir "$root"
+    rpm_in_root() { rpm --root "$root" "$@" 2>&1 | grep -v '^rpm: .*\(Alien\|what you are doing\)' || true; }
+    rpm_in_root --initdb
+    rpm_in_root -i --nodeps --ignorearch "$package"
+    [ -x "$root/usr/bin/altsum" ] || fail "rpm did not install $package"
+    rpm --root "$root" -V --nodeps altsum || fail "rpm -V finds the installed $package changed"
+    cpu_facts "$cpu"
+    e2e_suite "$cpu" preload "$root/usr/bin/altsum"
+    rpm_in_root -e --nodeps altsum
+    left=$(cd "$root" && find . ! -type d ! -path './root/.rpmdb/*' ! -path './var/lib/rpm/*')
+    [ -z "$left" ] || fail "erasing $package left $left"
+    for file in $(rpm -qlp "$package"); do
+        [ ! -e "$root$file" ] || fail "erasing $package left $file"
+    done
+}
+
+check_tarball() {
+    cpu=$1
+    tarball=$(artifact "altsum-$version-$1-linux\\.tar\\.gz")
+    step "$tarball"
+    cpu_facts "$cpu"
+    name=$(basename "$tarball" .tar.gz)
+    tar -xzf "$tarball" -C "$work"
+    program=$work/$name/bin/altsum
+    check_elf "$cpu" "$program"
+    readelf -lW "$program" | grep -q 'INTERP' && fail "$program has a program interpreter"
+    readelf -dW "$program" | grep -q 'NEEDED' && fail "$program needs a shared library"
+    # Alone in an otherwise empty root: entered with chroot, or run by the
+    # emulator with no sysroot. A static program cannot take a preloaded
+    # library, so the case of the failing close is skipped.
+    mkdir "$work/root-$name"
+    cp "$program" "$work/root-$name/altsum"
+    if [ "$run_static" = chroot ]; then
+        e2e_suite "$cpu" - chroot "$work/root-$name" /altsum
+    else
+        e2e_suite "$cpu" - $run_static "$work/root-$name/altsum"
+    fi
+}
+
+check_zip() {
+    zip=$(artifact "altsum-$version-$1-windows\\.zip")
+    step "$zip"
+    folder=altsum-$version-$1-windows
+    contents=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+    [ "$contents" = "$folder/LICENSE $folder/README.md $folder/altsum.exe " ] || fail "$zip holds $contents"
+    unzip -q "$zip" -d "$work/zip"
+    exe=$work/zip/$folder/altsum.exe
+    cmp "$exe" "$matrix/windows/altsum.exe" || fail "the .exe in $zip is not the one the Wine tests ran"
+    headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+    for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+        echo "$headers" | grep -q "^[[:space:]]*$flag\$" || fail "the .exe lacks $flag"
+    done
+    echo "$headers" | grep -q 'Time/Date.*1970' || fail "the .exe has a time stamp"
+    imports=$(echo "$headers" | awk '/DLL Name:/ { print $3 }' | sort | tr '\n' ' ')
+    [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "the .exe imports $imports"
+    # The stack's alignment: see cmake/clang-mingw-w64-x86_64.cmake.
+    if x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$exe" |
+        grep -E 'vmov(dqa|dqa32|dqa64|aps|apd) .*%[yz]mm' | grep -qE '\(%r[sb]p\)'; then
+        fail "the .exe moves a wide vector to or from the stack with an aligned move"
+    fi
+    resources=$(wrestool -l "$exe")
+    echo "$resources" | grep -q -- '--type=16 ' || fail "the .exe has no version resource"
+    echo "$resources" | grep -q -- '--type=24 ' || fail "the .exe has no manifest"
+}
+
+# The commit's tracked files under one folder; unpacked, with no git, it
+# builds and passes the tests.
+check_source_archive() {
+    archive=$(artifact "altsum-$version\\.tar\\.gz")
+    step "$archive"
+    git ls-files | sed "s|^|altsum-$version/|" | sort >"$work/tracked"
+    tar -tzf "$archive" | grep -v '/$' | sort >"$work/archived"
+    cmp -s "$work/tracked" "$work/archived" ||
+        fail "$archive differs from the tracked files: $(diff "$work/tracked" "$work/archived" | grep '^[<>]' | tr '\n' ' ')"
+    tar -xzf "$archive" -C "$work"
+    (cd "$work/altsum-$version" && [ ! -e .git ] &&
+        cmake --workflow --preset release >"$work/source-release.log" 2>&1 &&
+        cmake --workflow --preset test >"$work/source-test.log" 2>&1) ||
+        { tail -n 30 "$work"/source-*.log; fail "the unpacked $archive does not build and pass its tests"; }
+}
+
+check_manual_page() {
+    step "the manual page"
+    mandoc -T lint build/package/altsum.1
+}
+
+# GCC's build shows that _FORTIFY_SOURCE is given (see cmake/hardening.cmake
+# on why Clang's has no fortified call).
+check_fortify() {
+    step "fortified calls in GCC's build"
+    nm -D "$matrix/release-gcc/altsum" | grep -q '__[a-z]*_chk@' ||
+        fail "no fortified call among the imports of GCC's build"
+}
+
 # Directories 0755, files 0644, programs 0755: nothing else, whatever the
 # umask of whoever built them.
-{
-    dpkg-deb -c "$deb"
-    dpkg-deb -c "$arm64_deb"
-    tar -tvzf "$tarball"
-    tar -tvzf "$arm64_tarball"
-    rpm -qlvp "$rpm"
-    rpm -qlvp "$arm64_rpm"
-    zipinfo "$zip" | grep -E '^[-d]'
-} | awk '{ print $1 }' | grep -vxE 'drwxr-xr-x|-rw-r--r--|-rwxr-xr-x' >"$work/modes" &&
-    fail "unexpected modes: $(sort -u "$work/modes" | tr '\n' ' ')"
-for package in "$deb" "$arm64_deb"; do
-    ar tv "$package" | grep -qv '^rw-r--r-- ' && fail "$package has members whose mode is not 0644"
-done
-
-# -fcf-protection puts endbr64 at every place an indirect branch may land;
-# Debian 12's start-up files carry no IBT property, so no program linked
-# with them is marked for the CPU to enforce it.
-step "the hardening of the x86-64 programs"
-check_relro_pie() {
-    readelf -hW "$1" | grep -q 'Type:.*DYN' || fail "$1 is not position-independent"
-    readelf -dW "$1" | grep -q 'FLAGS_1.*PIE' || fail "$1 has no PIE flag"
-    readelf -dW "$1" | grep -q 'BIND_NOW' || fail "$1 has no immediate binding (-z now)"
-    readelf -lW "$1" | grep -q 'GNU_RELRO' || fail "$1 has no RELRO segment"
+check_modes() {
+    step "the modes in every archive"
+    for name in $(awk '{ print $2 }' "$dist/SHA256SUMS"); do
+        case $name in
+        *.deb)
+            dpkg-deb -c "$dist/$name"
+            ar tv "$dist/$name" | grep -qv '^rw-r--r-- ' && fail "$name has members whose mode is not 0644"
+            ;;
+        *.rpm) rpm -qlvp "$dist/$name" ;;
+        *.zip) zipinfo "$dist/$name" | grep -E '^[-d]' ;;
+        *.tar.gz) tar -tvzf "$dist/$name" ;;
+        esac
+    done | awk '{ print $1 }' | grep -vxE 'drwxr-xr-x|-rw-r--r--|-rwxr-xr-x' >"$work/modes" &&
+        fail "unexpected modes: $(sort -u "$work/modes" | tr '\n' ' ')"
+    return 0
 }
-elf=$work/deb/usr/bin/altsum
-check_relro_pie "$elf"
-readelf -p .comment build/package/altsum | grep -q clang || fail "not compiled by Clang"
-# Clang 14 fortifies none of this program's calls with glibc 2.36: the
-# printf family's checked forms need GCC's __builtin_va_arg_pack, and the
-# program copies into no buffer. GCC's build shows that the flag is given.
-cmake --workflow --preset release-gcc >/dev/null
-nm -D build/release-gcc/altsum | grep -q '__[a-z]*_chk@' ||
-    fail "no fortified call among the imports of GCC's build"
-# The binary is stripped: main is found where _start hands it to
-# __libc_start_main, in the first lea into %rdi.
-entry=$(readelf -hW "$elf" | awk '/Entry point address/ { print $4 }')
-main=$(objdump -d --start-address="$entry" --stop-address=$((entry + 64)) "$elf" |
-    sed -n 's/.*lea .*,%rdi *# *\([0-9a-f]*\).*/0x\1/p' | head -n 1)
-[ -n "$main" ] || fail "cannot find main from the entry point"
-objdump -d --start-address="$main" --stop-address=$((main + 4)) "$elf" |
-    grep -q endbr64 || fail "main does not begin with endbr64"
-static=$work/altsum-${version}-x86_64-linux/bin/altsum
-check_relro_pie "$static"
-objdump -d "$static" | grep -q endbr64 || fail "$static has no endbr64"
 
-step "the hardening of the arm64 programs"
-for elf in "$work/arm64-deb/usr/bin/altsum" "$work/altsum-${version}-aarch64-linux/bin/altsum"; do
-    readelf -hW "$elf" | grep -q 'Machine:.*AArch64' || fail "$elf is not for AArch64"
-    check_relro_pie "$elf"
-    # Debian 12's arm64 start-up files carry no BTI property note, so the
-    # linked program has none either: the code itself shows
-    # -mbranch-protection.
-    aarch64-linux-gnu-objdump -d "$elf" | grep -qE '\s(paciasp|bti)\b' ||
-        fail "$elf has neither pointer authentication nor BTI"
-done
+check_reproducible() {
+    step "two clones, made differently, give the same release"
+    first=$work/first
+    second=$work/a/deeper/path/for/the/second
+    git clone -q "$top" "$first"
+    git clone -q "$top" "$second"
+    (cd "$first" && umask 022 && TZ=UTC LC_ALL=C bash packaging/release.sh >/dev/null)
+    (cd "$second" && umask 077 && TZ=Pacific/Auckland LC_ALL=C.UTF-8 bash packaging/release.sh >/dev/null)
+    cmp "$first/$dist/SHA256SUMS" "$second/$dist/SHA256SUMS" ||
+        { diff "$first/$dist/SHA256SUMS" "$second/$dist/SHA256SUMS" >&2; fail "the clones' releases differ"; }
+    lintian --pedantic --fail-on error,warning,info,pedantic "$second/$dist"/*.deb
+}
 
-step "the static programs need nothing of the system"
-for elf in "$static" "$work/altsum-${version}-aarch64-linux/bin/altsum"; do
-    readelf -lW "$elf" | grep -q 'INTERP' && fail "$elf has a program interpreter"
-    readelf -dW "$elf" | grep -q 'NEEDED' && fail "$elf needs a shared library"
-done
+main() {
+    [ -x "$e2e" ] && [ -f "$matrix/windows/altsum.exe" ] || fail "run cmake --workflow --preset test-all first"
+    build_release
+    check_checksums
+    for name in $(awk '{ print $2 }' "$dist/SHA256SUMS"); do
+        case $name in
+        *.deb) arch=${name##*_} && check_deb "${arch%.deb}" ;;
+        *.rpm) arch=${name%.rpm} && check_rpm "${arch##*.}" ;;
+        *-linux.tar.gz) cpu=${name%-linux.tar.gz} && check_tarball "${cpu##*-}" ;;
+        *-windows.zip) cpu=${name%-windows.zip} && check_zip "${cpu##*-}" ;;
+        "altsum-$version.tar.gz") check_source_archive ;;
+        *) fail "no check for $name" ;;
+        esac
+    done
+    check_manual_page
+    check_fortify
+    check_modes
+    check_reproducible
+    step "all checks passed"
+}
 
-step "the hardening, imports and resources of the .exe"
-unzip -q "$zip" -d "$work/zip"
-exe=$work/zip/altsum.exe
-headers=$(x86_64-w64-mingw32-objdump -p "$exe")
-for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
-    echo "$headers" | grep -q "^[[:space:]]*$flag\$" || fail "the .exe lacks $flag"
-done
-echo "$headers" | grep -q 'Time/Date.*1970' || fail "the .exe has a time stamp"
-imports=$(echo "$headers" | awk '/DLL Name:/ { print $3 }' | sort | tr '\n' ' ')
-[ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "the .exe imports $imports"
-# Windows aligns the stack to 16 bytes only: a 32- or 64-byte vector may be
-# moved there with an aligned move only in a frame that was realigned, and
-# Clang keeps no such vector on the stack at all.
-if x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$exe" |
-    grep -E 'vmov(dqa|dqa32|dqa64|aps|apd) .*%[yz]mm' | grep -qE '\(%r[sb]p\)'; then
-    fail "the .exe moves a wide vector to or from the stack with an aligned move"
-fi
-resources=$(wrestool -l "$exe")
-echo "$resources" | grep -q -- '--type=16 ' || fail "the .exe has no version resource"
-echo "$resources" | grep -q -- '--type=24 ' || fail "the .exe has no manifest"
-
-step "the .zip"
-contents=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-[ "$contents" = "LICENSE README.md altsum.exe " ] || fail "the .zip holds $contents"
-cmp "$exe" "$tested_exe" || fail "the .exe in the .zip is not the one the Wine tests ran"
-
-step "two clones, made differently, give the same release"
-first=$work/first
-second=$work/a/deeper/path/for/the/second
-git clone -q "$top" "$first"
-git clone -q "$top" "$second"
-(cd "$first" && umask 022 && TZ=UTC LC_ALL=C bash packaging/release.sh >/dev/null)
-(cd "$second" && umask 077 && TZ=Pacific/Auckland LC_ALL=C.UTF-8 bash packaging/release.sh >/dev/null)
-cmp "$first/$dist/SHA256SUMS" "$second/$dist/SHA256SUMS" ||
-    { diff "$first/$dist/SHA256SUMS" "$second/$dist/SHA256SUMS" >&2; fail "the clones' releases differ"; }
-lintian --fail-on error,warning "$second/$deb" "$second/$arm64_deb"
-step "all checks passed"
+main

@@ -12,6 +12,10 @@
 #                       pattern: the narrowest up to EXPECT_VARIANT
 #             choice    that sum takes EXPECT_VARIANT here
 #             e2e       the end-to-end suite, or the cases in E2E_FILTER
+#             documents the examples in the documents that this build
+#                       writes (for Windows, those run with wine altsum.exe)
+#             hardening that the program was compiled and linked with the
+#                       hardening flags of its CPU
 #   NEEDS     the programs that building and running the row take, besides
 #             its launcher; without them the row is listed as not run, with
 #             why (on CI, where nothing may be skipped, it fails)
@@ -70,6 +74,7 @@ function(add_test_row name)
     set(line_end lf)
     set(e2e_filter ${arg_E2E_FILTER})
     set(failing_close_env LD_PRELOAD=${dir}/tests/libclose_fails.so)
+    set(wine_environment)
 
     if(launcher_program STREQUAL "wine")
         # GoogleTest needs std::mutex, which only MinGW-w64's POSIX thread
@@ -92,7 +97,8 @@ function(add_test_row name)
         # One Wine prefix for the row, readied before its tests and stopped
         # after them (wine-server.sh).
         set(prefix ${matrix_dir}/${name}-wineprefix)
-        set(launcher env WINEPREFIX=${prefix} WINEDEBUG=-all ${launcher})
+        set(wine_environment WINEPREFIX=${prefix} WINEDEBUG=-all)
+        set(launcher env ${wine_environment} ${launcher})
         add_test(NAME ${name}.wine_start
             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-server.sh start ${prefix} ${program})
         add_test(NAME ${name}.wine_stop
@@ -148,6 +154,14 @@ function(add_test_row name)
                 set_tests_properties(${test} PROPERTIES
                     ENVIRONMENT ALTSUM_E2E_FAILING_CLOSE_ENV=${failing_close_env})
             endif()
+        elseif(kind STREQUAL "documents")
+            add_test(NAME ${test}
+                COMMAND env ${wine_environment} sh ${CMAKE_CURRENT_SOURCE_DIR}/doc-examples.sh
+                    ${program} ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/HACKING.md
+                    ${PROJECT_BINARY_DIR}/altsum.1)
+        elseif(kind STREQUAL "hardening")
+            add_test(NAME ${test}
+                COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/hardening-flags.sh ${dir})
         else()
             message(FATAL_ERROR "row ${name}: no such tests: ${kind}")
         endif()
