@@ -22,10 +22,12 @@ rm -rf "$dist"
 mkdir -p "$dist"
 
 # The commit's tracked files, under one folder, the same bytes from any
-# clone: git archive dates every file by the commit, and gzip -n leaves out
-# its own name and time.
+# clone: git archive dates every file by the commit and gives the modes of
+# umask 022 whatever its configuration, and gzip -n leaves out its own name
+# and time.
 source_archive=altsum-$version
-git archive --format=tar --prefix="$source_archive/" HEAD | gzip -9n >"$dist/$source_archive.tar.gz" ||
+git -c tar.umask=0022 archive --format=tar --prefix="$source_archive/" HEAD |
+    gzip -9n >"$dist/$source_archive.tar.gz" ||
     fail "cannot make the source archive (it is made from a git clone)"
 
 # Each preset's packages are made in its build folder (the windows-package
