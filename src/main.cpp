@@ -62,7 +62,8 @@ int main()
     }
 
     errno = 0;
-    if (!flushed_without_error(stdout, std::printf("\nSum of the first n terms= %" PRId32, sum(n.value))))
+    if (!flushed_without_error(
+            stdout, std::printf("\nSum of the first n terms= %" PRId32, sum(n.value))))
         return fail_with_reason("write error", errno);
     // The close can fail on its own account (a file system that reports a
     // write only at close); it is checked like the writes.

@@ -18,6 +18,7 @@ extern "C" int fclose(std::FILE* stream)
     if (!is_stdout)
         return result;
     const char* chosen_errno = std::getenv("ALTSUM_FAILING_CLOSE_ERRNO");
-    errno = chosen_errno == nullptr ? EIO : static_cast<int>(std::strtol(chosen_errno, nullptr, 10));
+    errno
+        = chosen_errno == nullptr ? EIO : static_cast<int>(std::strtol(chosen_errno, nullptr, 10));
     return EOF;
 }

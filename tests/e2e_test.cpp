@@ -67,7 +67,13 @@ struct process {
     int out = -1;  // its standard output, when that is a pipe
     int err = -1;  // its standard error
 
-    process(pid_t pid_, int in_, int out_, int err_) : pid(pid_), in(in_), out(out_), err(err_) {}
+    process(pid_t pid_, int in_, int out_, int err_)
+        : pid(pid_)
+        , in(in_)
+        , out(out_)
+        , err(err_)
+    {
+    }
     process(const process&) = delete;
     process& operator=(const process&) = delete;
     ~process()
@@ -484,8 +490,9 @@ struct tmux_session {
     // shell_command runs in the window; after it, the shell notes its exit
     // status where the test can see it and keeps the window open, unchanged.
     explicit tmux_session(const std::string& shell_command)
-        : dir(testing::TempDir() + "altsum-tmux-" + std::to_string(getpid())),
-          tmux("tmux -S " + shell_quoted(dir + "/socket") + " "), status_file(dir + "/status")
+        : dir(testing::TempDir() + "altsum-tmux-" + std::to_string(getpid()))
+        , tmux("tmux -S " + shell_quoted(dir + "/socket") + " ")
+        , status_file(dir + "/status")
     {
         if (mkdir(dir.c_str(), 0700) != 0)
             ADD_FAILURE() << "mkdir " << dir << ": " << std::strerror(errno);
@@ -557,8 +564,9 @@ TEST(console, in_a_terminal_shows_the_dialogue_and_leaves_the_cursor_behind_the_
     const tmux_session console(program_as_shell_words());
     // The screen drops the blank that ends the prompt; the cursor shows it.
     const std::string prompt_shown = "Enter the value for n:";
-    ASSERT_TRUE(console.shows(prompt_shown, "23,0\n"))
-        << "expected the prompt:\n" << prompt_shown << "\ngot:\n" << console.screen();
+    ASSERT_TRUE(console.shows(prompt_shown, "23,0\n")) << "expected the prompt:\n"
+                                                       << prompt_shown << "\ngot:\n"
+                                                       << console.screen();
     console.type("5 Enter");
     const std::string status = console.exit_status();
     const std::string expected = "Enter the value for n: 5\n\nSum of the first n terms= 3";

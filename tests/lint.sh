@@ -1,29 +1,37 @@
 #!/bin/sh
-# Checks the formatting of the C and C++ sources and runs clang-tidy and
-# cppcheck over them; any finding fails. clang-tidy takes each file's flags
-# from the compile databases of the test, bench and fuzz builds, which this
-# configures first.
+# Checks the formatting of every C and C++ file and runs clang-tidy and
+# cppcheck over them; prints only what they find, and any finding fails.
+# clang-tidy takes each file's flags from the compile databases of the test,
+# bench and fuzz builds, which this configures first.
 set -eu
 cd "$(dirname "$0")/.."
 
 for preset in test bench fuzz; do
     cmake --preset "$preset" >/dev/null
 done
+sources=$(git ls-files '*.c' '*.cpp' '*.h')
 
-echo "lint: clang-format"
-clang-format --dry-run --Werror src/*.cpp src/*.h tests/*.cpp bench/*.c bench/*.h bench/*.cpp fuzz/*.cpp
+clang-format --dry-run --Werror $sources
 
-echo "lint: clang-tidy"
-clang-tidy --quiet -p build/test src/*.cpp tests/*.cpp
+# clang-tidy tells how many warnings the compiler generated, findings or
+# not; only its findings are shown. The files are checked in parallel, one
+# per core.
+tidy() {
+    printf '%s\n' "$@" | grep -v '^-' | xargs -P "$(nproc)" -n 1 \
+        clang-tidy --quiet $(printf '%s\n' "$@" | grep '^-') 2>"$tidy_log" || tidy_failed=1
+    grep -v '^[0-9]* warnings\? \(and [0-9]* errors\? \)\?generated\.$' "$tidy_log" >&2 || true
+}
+tidy_failed=0
+tidy_log=$(mktemp)
+trap 'rm -f "$tidy_log"' EXIT
+tidy -p=build/test src/*.cpp tests/*.cpp
 # Google Benchmark's registry keeps what RegisterBenchmark allocates, which
 # the analyser takes for a leak.
-clang-tidy --quiet -p build/bench --checks=-clang-analyzer-cplusplus.NewDeleteLeaks \
-    bench/*.c bench/*.cpp
-clang-tidy --quiet -p build/fuzz fuzz/*.cpp
+tidy -p=build/bench --checks=-clang-analyzer-cplusplus.NewDeleteLeaks bench/*.c bench/*.cpp
+tidy -p=build/fuzz fuzz/*.cpp
 
 # useStlAlgorithm would turn plain loops into std::transform calls.
-echo "lint: cppcheck"
 cppcheck --quiet --error-exitcode=1 --inline-suppr --std=c++17 --library=googletest \
     --enable=warning,style,performance,portability --suppress=useStlAlgorithm \
     -I src -I bench src tests bench fuzz
-echo "lint: no findings"
+exit "$tidy_failed"
