@@ -9,6 +9,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "output.h"
@@ -30,6 +32,37 @@ int fail_with_reason(const char* what, int error)
         return fail(what);
     std::fprintf(stderr, "altsum: %s: %s\n", what, std::strerror(error));
     return EXIT_FAILURE;
+}
+
+bool is_terminal(std::FILE* stream)
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
+// When the input ends at a terminal while the prompt's line is still open
+// (Ctrl-D at the prompt, or an empty pipe), the line is ended, so that the
+// error stands on a line of its own. Nothing changes when standard output
+// is not a terminal: scripts compare those bytes. A Windows console ends
+// input with Ctrl-Z and Enter, and the Enter has ended the line already.
+void end_open_prompt_line(const read_result& n)
+{
+    if (!n.ended || !is_terminal(stdout))
+        return;
+    if (is_terminal(stdin)) {
+#ifdef _WIN32
+        return;
+#else
+        if (n.ended_after_line_end)
+            return;
+#endif
+    }
+    // The error that follows is what matters; a failure here changes nothing.
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -54,6 +87,7 @@ int main()
     case read_status::number:
         break;
     case read_status::no_number:
+        end_open_prompt_line(n);
         return fail("expected a whole number for n");
     case read_status::out_of_range:
         return fail("n is out of range (-2147483648 to 2147483647)");

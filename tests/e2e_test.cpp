@@ -557,22 +557,64 @@ std::string program_as_shell_words()
     return words;
 }
 
+// Ctrl-Z would stop the program in the window's shell rather than reach it:
+// a Windows console takes it as the end of input.
+std::string in_window(const std::string& input_command)
+{
+    return "stty susp undef; " + input_command + program_as_shell_words();
+}
+
+// The screen drops the blank that ends the prompt; the cursor shows it.
+const std::string prompt_on_screen = "Enter the value for n:";
+
 TEST(console, in_a_terminal_shows_the_dialogue_and_leaves_the_cursor_behind_the_sum)
 {
     if (output_of("command -v tmux").empty())
         GTEST_SKIP() << "tmux is not installed";
-    const tmux_session console(program_as_shell_words());
-    // The screen drops the blank that ends the prompt; the cursor shows it.
-    const std::string prompt_shown = "Enter the value for n:";
-    ASSERT_TRUE(console.shows(prompt_shown, "23,0\n")) << "expected the prompt:\n"
-                                                       << prompt_shown << "\ngot:\n"
-                                                       << console.screen();
+    const tmux_session console(in_window(""));
+    ASSERT_TRUE(console.shows(prompt_on_screen, "23,0\n")) << "expected the prompt:\n"
+                                                           << prompt_on_screen << "\ngot:\n"
+                                                           << console.screen();
     console.type("5 Enter");
     const std::string status = console.exit_status();
     const std::string expected = "Enter the value for n: 5\n\nSum of the first n terms= 3";
     EXPECT_EQ(console.screen(), expected);
     EXPECT_EQ(console.cursor(), "27,2\n") << "the cursor must stand right behind the sum";
     EXPECT_EQ(status, "0\n");
+}
+
+// An error starts a line of its own when the input ends: at the console's
+// own end of input (Ctrl-D on Linux; Ctrl-Z and Enter on Windows, where the
+// Enter has ended the line), and when an empty pipe is the input.
+TEST(console, in_a_terminal_shows_an_error_on_a_line_of_its_own)
+{
+    if (output_of("command -v tmux").empty())
+        GTEST_SKIP() << "tmux is not installed";
+    const bool windows = line_end == "\r\n";
+    const std::string error = "altsum: expected a whole number for n";
+    const struct {
+        const char* name;
+        std::string input_command;
+        std::string keys;  // typed once the prompt shows
+        std::string screen;
+    } cases[] = {
+        {"end of input typed", "", windows ? "C-z Enter" : "C-d",
+            windows ? prompt_on_screen + " ^Z\n" + error : prompt_on_screen + "\n" + error},
+        {"an empty pipe", "printf '' | ", "", prompt_on_screen + "\n" + error},
+    };
+    for (const auto& c : cases) {
+        const tmux_session console(in_window(c.input_command));
+        if (!c.keys.empty()) {
+            ASSERT_TRUE(console.shows(prompt_on_screen, "23,0\n"))
+                << c.name << ": expected the prompt:\n"
+                << prompt_on_screen << "\ngot:\n"
+                << console.screen();
+            console.type(c.keys);
+        }
+        const std::string status = console.exit_status();
+        EXPECT_EQ(console.screen(), c.screen) << c.name;
+        EXPECT_EQ(status, "1\n") << c.name;
+    }
 }
 
 // The cases below need Linux itself: a pseudo-terminal, the kernel's
@@ -604,21 +646,74 @@ int exit_status_of(process& p)
     return reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
+// What a pseudo-terminal shows of a run whose standard output and error are
+// the terminal: the prompt, then what the keys typed there bring (the
+// terminal echoes them, and shows a line end as \r\n). With input_is_empty,
+// standard input is /dev/null instead and nothing is typed.
+struct terminal_run {
+    std::string screen;
+    int status = -1;
+};
+
+terminal_run run_at_terminal(const std::string& keys, bool input_is_empty = false)
 {
+    terminal_run result;
     int terminal = -1;
     const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0) << std::strerror(errno);
-    if (pid == 0)
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+        return result;
+    }
+    if (pid == 0) {
+        if (input_is_empty) {
+            const int empty = open("/dev/null", O_RDONLY);
+            if (empty < 0 || dup2(empty, STDIN_FILENO) < 0)
+                die_in_child("/dev/null");
+        }
         exec_program({});
+    }
     process program(pid, terminal, -1, -1);
 
-    std::string screen = read_expecting(terminal, prompt);
-    ASSERT_EQ(screen, prompt) << "the prompt must show before the program waits";
-    ASSERT_EQ(write(terminal, "5\r", 2), 2);  // the Enter key sends a carriage return
-    screen += read_until_gone(terminal);
-    EXPECT_EQ(screen, "Enter the value for n: 5\r\n\r\nSum of the first n terms= 3");
-    EXPECT_EQ(exit_status_of(program), 0);
+    result.screen = read_expecting(terminal, prompt);
+    if (result.screen != prompt)
+        return result;  // the caller's comparison shows what came instead
+    if (!keys.empty()
+        && write(terminal, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+        ADD_FAILURE() << "cannot type at the terminal: " << std::strerror(errno);
+    result.screen += read_until_gone(terminal);
+    result.status = exit_status_of(program);
+    return result;
+}
+
+TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
+{
+    // The Enter key sends a carriage return.
+    const terminal_run run = run_at_terminal("5\r");
+    EXPECT_EQ(run.screen, "Enter the value for n: 5\r\n\r\nSum of the first n terms= 3");
+    EXPECT_EQ(run.status, 0);
+}
+
+// When the input ends on the prompt's line, the error still starts a line of
+// its own; when Enter has ended that line, no empty line comes between.
+TEST(native_console, shows_an_error_on_a_line_of_its_own)
+{
+    const std::string error = "altsum: expected a whole number for n\r\n";
+    const struct {
+        const char* name;
+        std::string keys;
+        bool input_is_empty;
+        std::string screen;
+    } cases[] = {
+        {"Ctrl-D at the prompt", "\x04", false, prompt + "\r\n" + error},
+        {"Enter, then Ctrl-D", "\r\x04", false, prompt + "\r\n" + error},
+        {"blanks, then Ctrl-D twice", "  \x04\x04", false, prompt + "  \r\n" + error},
+        {"empty standard input", "", true, prompt + "\r\n" + error},
+    };
+    for (const auto& c : cases) {
+        const terminal_run run = run_at_terminal(c.keys, c.input_is_empty);
+        EXPECT_EQ(run.screen, c.screen) << c.name;
+        EXPECT_EQ(run.status, 1) << c.name;
+    }
 }
 
 // The close is where some file systems first tell of a lost write. The
