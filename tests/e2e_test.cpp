@@ -688,9 +688,9 @@ terminal_run run_at_terminal(const std::string& keys, bool input_is_empty = fals
 TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
 {
     // The Enter key sends a carriage return.
-    const terminal_run run = run_at_terminal("5\r");
-    EXPECT_EQ(run.screen, "Enter the value for n: 5\r\n\r\nSum of the first n terms= 3");
-    EXPECT_EQ(run.status, 0);
+    const terminal_run seen = run_at_terminal("5\r");
+    EXPECT_EQ(seen.screen, "Enter the value for n: 5\r\n\r\nSum of the first n terms= 3");
+    EXPECT_EQ(seen.status, 0);
 }
 
 // When the input ends on the prompt's line, the error still starts a line of
@@ -710,9 +710,9 @@ TEST(native_console, shows_an_error_on_a_line_of_its_own)
         {"empty standard input", "", true, prompt + "\r\n" + error},
     };
     for (const auto& c : cases) {
-        const terminal_run run = run_at_terminal(c.keys, c.input_is_empty);
-        EXPECT_EQ(run.screen, c.screen) << c.name;
-        EXPECT_EQ(run.status, 1) << c.name;
+        const terminal_run seen = run_at_terminal(c.keys, c.input_is_empty);
+        EXPECT_EQ(seen.screen, c.screen) << c.name;
+        EXPECT_EQ(seen.status, 1) << c.name;
     }
 }
 
