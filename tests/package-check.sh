@@ -207,7 +207,8 @@ check_zip() {
 }
 
 # The commit's tracked files under one folder; unpacked, with no git, it
-# builds and passes the tests.
+# builds as a clone does. (Its tests need nothing of git either; CI runs them
+# in a clone.)
 check_source_archive() {
     archive=$(artifact "altsum-$version\\.tar\\.gz")
     step "$archive"
@@ -217,9 +218,8 @@ check_source_archive() {
         fail "$archive differs from the tracked files: $(diff "$work/tracked" "$work/archived" | grep '^[<>]' | tr '\n' ' ')"
     tar -xzf "$archive" -C "$work"
     (cd "$work/altsum-$version" && [ ! -e .git ] &&
-        cmake --workflow --preset release >"$work/source-release.log" 2>&1 &&
-        cmake --workflow --preset test >"$work/source-test.log" 2>&1) ||
-        { tail -n 30 "$work"/source-*.log; fail "the unpacked $archive does not build and pass its tests"; }
+        cmake --workflow --preset release >"$work/source-release.log" 2>&1) ||
+        { tail -n 30 "$work/source-release.log"; fail "the unpacked $archive does not build"; }
 }
 
 check_manual_page() {
