@@ -62,6 +62,8 @@ file(WRITE ${cpack_options} "set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n"
 # The .zip keeps local times (DOS time stamps): they are taken in UTC, so that
 # they are the same in every time zone.
 file(APPEND ${cpack_options} "set(ENV{TZ} UTC0)\n")
+file(APPEND ${cpack_options} "set(altsum_program \"${PROJECT_BINARY_DIR}/altsum\")\n"
+    "include(\"${PROJECT_SOURCE_DIR}/cmake/deb-depends.cmake\")\n")
 set(CPACK_PROJECT_CONFIG_FILE ${cpack_options})
 
 # The modes in the packages do not depend on the umask of whoever builds, and
@@ -97,12 +99,18 @@ else()
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-    # CPack would take the build machine's architecture.
-    if(altsum_cpu STREQUAL "aarch64")
-        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-    endif()
+    # Debian's name for the CPU; CPack would take the build machine's.
+    set(deb_arch_x86_64 amd64)
+    set(deb_arch_aarch64 arm64)
+    set(deb_arch_armv7l armhf)
+    set(deb_arch_armv5tel armel)
+    set(deb_arch_i686 i386)
+    set(deb_arch_ppc64le ppc64el)
+    set(deb_arch_s390x s390x)
+    set(deb_arch_mips64el mips64el)
+    set(deb_arch_riscv64 riscv64)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_arch_${altsum_cpu}})
 
     set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
     set(CPACK_RPM_PACKAGE_ARCHITECTURE ${altsum_cpu})

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every artifact of a release into build/dist/, and nothing else
-# there: the source archive; the Debian packages, RPMs and static tarballs of
-# each Linux CPU; the Windows .zip; and SHA256SUMS, which
-# `sha256sum -c SHA256SUMS` checks. Stops at the first failure.
+# there: the source archive; the Debian package and static tarball of each
+# Linux CPU, and RPMs for x86-64, arm64, ppc64le and s390x; the Windows
+# .zip; and SHA256SUMS, which `sha256sum -c SHA256SUMS` checks. Stops at the first failure.
 #
 #   bash packaging/release.sh
 set -euo pipefail
@@ -35,7 +35,13 @@ git -c tar.umask=0022 archive --format=tar --prefix="$source_archive/" HEAD |
 # Each preset's output goes to a log; a failure shows the end of it.
 logs=build/release-logs
 mkdir -p "$logs"
-for preset in package arm64-package tarball arm64-tarball windows-package; do
+# The .deb (and for the CPUs that RHEL runs on, the .rpm) and the static
+# tarball of each Linux CPU, by its Debian name; x86-64's presets have none.
+presets="package tarball"
+for cpu in arm64 armhf armel i386 ppc64el s390x mips64el riscv64; do
+    presets="$presets $cpu-package $cpu-tarball"
+done
+for preset in $presets windows-package; do
     folder=build/$preset
     [ "$preset" = windows-package ] && folder=build/windows
     rm -f "$folder"/*.deb "$folder"/*.rpm "$folder"/*.tar.gz "$folder"/*.zip

@@ -26,30 +26,41 @@ fail() {
 step() { echo "package-check: $*"; }
 
 # What the checks need to know of each Linux CPU, by its Linux name: its
-# Debian name; the prefix of its presets; how this machine runs its
-# programs, dynamic and static; the row of the test matrix that built its
-# preload library; its binutils; and the mark of its control-flow
-# protection in the code.
+# Debian name, which is also the prefix of its presets (none for x86-64);
+# how this machine runs its programs, dynamic and static; the row of the
+# test matrix that built its preload library; its binutils; and the mark of
+# its control-flow protection in the code, where Debian enables one.
 cpu_facts() {
+    protection=''
     case $1 in
     x86_64)
         deb_arch=amd64 presets='' run='' run_static=chroot row=release objdump=objdump
         protection='[[:space:]]endbr64$'
         ;;
     aarch64)
-        deb_arch=arm64 presets=arm64- run="qemu-aarch64 -L /usr/aarch64-linux-gnu"
-        run_static=qemu-aarch64 row=arm64 objdump=aarch64-linux-gnu-objdump
+        deb_arch=arm64 triple=aarch64-linux-gnu qemu=qemu-aarch64
         protection='[[:space:]](paciasp|bti)\b'
         ;;
+    armv7l) deb_arch=armhf triple=arm-linux-gnueabihf qemu=qemu-arm ;;
+    armv5tel) deb_arch=armel triple=arm-linux-gnueabi qemu=qemu-arm ;;
+    i686) deb_arch=i386 triple=i686-linux-gnu qemu=qemu-i386 ;;
+    ppc64le) deb_arch=ppc64el triple=powerpc64le-linux-gnu qemu=qemu-ppc64le ;;
+    s390x) deb_arch=s390x triple=s390x-linux-gnu qemu=qemu-s390x ;;
+    mips64el) deb_arch=mips64el triple=mips64el-linux-gnuabi64 qemu=qemu-mips64el ;;
+    riscv64) deb_arch=riscv64 triple=riscv64-linux-gnu qemu=qemu-riscv64 ;;
     *) fail "no facts for the CPU $1" ;;
     esac
+    if [ "$1" != x86_64 ]; then
+        presets=$deb_arch- run="$qemu -L /usr/$triple" run_static=$qemu row=$deb_arch
+        objdump=$triple-objdump
+    fi
 }
 cpu_of_deb_arch() {
-    case $1 in
-    amd64) echo x86_64 ;;
-    arm64) echo aarch64 ;;
-    *) fail "no CPU for the Debian architecture $1" ;;
-    esac
+    for cpu in x86_64 aarch64 armv7l armv5tel i686 ppc64le s390x mips64el riscv64; do
+        cpu_facts "$cpu"
+        [ "$deb_arch" = "$1" ] && { echo "$cpu"; return; }
+    done
+    fail "no CPU for the Debian architecture $1"
 }
 
 # The one artifact in SHA256SUMS whose name matches the pattern.
@@ -86,7 +97,9 @@ check_elf() {
     readelf -dW "$2" | grep -q 'FLAGS_1.*PIE' || fail "$2 has no PIE flag"
     readelf -dW "$2" | grep -q 'BIND_NOW' || fail "$2 has no immediate binding (-z now)"
     readelf -lW "$2" | grep -q 'GNU_RELRO' || fail "$2 has no RELRO segment"
-    $objdump -d "$2" | grep -qE "$protection" || fail "$2 has no control-flow protection in its code"
+    if [ -n "$protection" ]; then
+        $objdump -d "$2" | grep -qE "$protection" || fail "$2 has no control-flow protection in its code"
+    fi
 }
 
 build_release() {
@@ -165,7 +178,14 @@ check_tarball() {
     name=$(basename "$tarball" .tar.gz)
     tar -xzf "$tarball" -C "$work"
     program=$work/$name/bin/altsum
-    check_elf "$cpu" "$program"
+    # A static PIE where the C library has its start-up file, and otherwise
+    # a plain static program, with RELRO still.
+    if readelf -hW "$program" | grep -q 'Type:.*DYN'; then
+        check_elf "$cpu" "$program"
+    else
+        readelf -hW "$program" | grep -q 'Type:.*EXEC' || fail "$program is not an executable"
+        readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
+    fi
     readelf -lW "$program" | grep -q 'INTERP' && fail "$program has a program interpreter"
     readelf -dW "$program" | grep -q 'NEEDED' && fail "$program needs a shared library"
     # Alone in an otherwise empty root: entered with chroot, or run by the
