@@ -30,18 +30,16 @@ git -c tar.umask=0022 archive --format=tar --prefix="$source_archive/" HEAD |
     gzip -9n >"$dist/$source_archive.tar.gz" ||
     fail "cannot make the source archive (it is made from a git clone)"
 
-# Each preset's packages are made in its build folder (the windows-package
-# workflow's in build/windows); what CPack made there before goes first.
-# Each preset's output goes to a log; a failure shows the end of it.
+# Every package preset in CMakePresets.json is a workflow that makes what
+# ships for one platform. Each preset's packages are made in its build
+# folder (the windows-package workflow's in build/windows); what CPack made
+# there before goes first. Each preset's output goes to a log; a failure
+# shows the end of it.
 logs=build/release-logs
 mkdir -p "$logs"
-# The .deb (and for the CPUs that RHEL runs on, the .rpm) and the static
-# tarball of each Linux CPU, by its Debian name; x86-64's presets have none.
-presets="package tarball"
-for cpu in arm64 armhf armel i386 ppc64el s390x mips64el riscv64; do
-    presets="$presets $cpu-package $cpu-tarball"
-done
-for preset in $presets windows-package; do
+presets=$(cmake --list-presets=package | sed -n 's/^ *"\([^"]*\)".*/\1/p')
+[ -n "$presets" ] || fail "CMakePresets.json names no package preset"
+for preset in $presets; do
     folder=build/$preset
     [ "$preset" = windows-package ] && folder=build/windows
     rm -f "$folder"/*.deb "$folder"/*.rpm "$folder"/*.tar.gz "$folder"/*.zip
