@@ -1,8 +1,8 @@
 # Hardening, as Debian builds its packages (DEB_BUILD_MAINT_OPTIONS=
 # hardening=+all): on by default with GCC and Clang, so that a plain
 # `cmake -B build` gets it too, and distributions add their own flags on top.
-# The sanitizer and fuzz builds turn it off. Each architecture's own flags are
-# here and nowhere else; the Windows ones (ASLR, DEP) are linker options in
+# The sanitizer and fuzz builds turn it off. Each architecture's own flag is in
+# the table of Linux CPUs; the Windows ones (ASLR, DEP) are linker options in
 # its toolchain file.
 if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
     set(hardening_by_default ON)
@@ -28,11 +28,10 @@ include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-if(altsum_cpu STREQUAL "x86_64")
-    # Marks every place an indirect branch may land with endbr64.
-    add_compile_options(-fcf-protection)
-elseif(altsum_cpu STREQUAL "aarch64")
-    # Branch target identification and pointer authentication of return
-    # addresses.
-    add_compile_options(-mbranch-protection=standard)
+# The CPU's control-flow protection, where Debian enables one (the table of
+# Linux CPUs has it): on x86-64, endbr64 wherever an indirect branch may land;
+# on arm64, branch target identification and pointer authentication of return
+# addresses.
+if(target_found AND target_protection)
+    add_compile_options(${target_protection})
 endif()

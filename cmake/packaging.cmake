@@ -1,8 +1,9 @@
 # Installing and packing: `cmake --install` lays out the program, its manual
 # page and its documents as a small Unix tool's are laid out (for Windows, the
-# .exe with README.md and LICENSE at the top), and CPack packs that tree: a
-# Debian package and an RPM, or a tarball of the static program, on Linux; a
-# .zip for Windows.
+# .exe with README.md and LICENSE at the top). A build for a CPU of the table
+# of Linux CPUs has CPack pack each download from its own part of that tree
+# (an install component): the Debian package, the RPM where the table names
+# one, and the tarball of the static program; a build for Windows, the .zip.
 include(GNUInstallDirs)
 
 # The manual page carries the version from project(), and the changelogs
@@ -14,33 +15,49 @@ set(rpm_changelog ${PROJECT_BINARY_DIR}/rpm-changelog)
 configure_file(packaging/debian/changelog.in ${debian_changelog} @ONLY)
 configure_file(packaging/rpm/changelog.in ${rpm_changelog} @ONLY)
 
-option(ALTSUM_DEBIAN_LAYOUT
-    "Install as a Debian package does: manual page and changelog compressed, Debian copyright"
-    OFF)
-
 if(WIN32)
     install(TARGETS altsum RUNTIME DESTINATION .)
     install(FILES README.md LICENSE DESTINATION .)
-else()
+elseif(NOT ALTSUM_CPU)
     install(TARGETS altsum)
-    if(ALTSUM_DEBIAN_LAYOUT)
-        # gzip -n keeps the name and the time out of the file, -9 is what
-        # Debian asks for.
-        set(docs ${PROJECT_BINARY_DIR}/doc)
-        file(MAKE_DIRECTORY ${docs})
-        add_custom_command(OUTPUT ${docs}/altsum.1.gz ${docs}/changelog.gz
-            COMMAND gzip -9n < ${manual_page} > ${docs}/altsum.1.gz
-            COMMAND gzip -9n < ${debian_changelog} > ${docs}/changelog.gz
-            DEPENDS ${manual_page} ${debian_changelog})
-        add_custom_target(altsum_compressed_docs ALL
-            DEPENDS ${docs}/altsum.1.gz ${docs}/changelog.gz)
-        install(FILES ${docs}/altsum.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-        install(FILES packaging/debian/copyright ${docs}/changelog.gz
-            DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    else()
-        install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    endif()
+    install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+    # program: what the .deb and the RPM share, laid out as Debian asks, with
+    # the manual page compressed (gzip -n keeps the name and the time out of
+    # the file, -9 is what Debian asks for).
+    set(docs ${PROJECT_BINARY_DIR}/doc)
+    file(MAKE_DIRECTORY ${docs})
+    add_custom_command(OUTPUT ${docs}/altsum.1.gz ${docs}/changelog.gz
+        COMMAND gzip -9n < ${manual_page} > ${docs}/altsum.1.gz
+        COMMAND gzip -9n < ${debian_changelog} > ${docs}/changelog.gz
+        DEPENDS ${manual_page} ${debian_changelog})
+    add_custom_target(altsum_compressed_docs ALL
+        DEPENDS ${docs}/altsum.1.gz ${docs}/changelog.gz)
+    install(TARGETS altsum COMPONENT program)
+    install(FILES ${docs}/altsum.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+    # debian: the .deb's own. Its licence is the whole text in its copyright
+    # file: a second copy is one that Debian asks packages not to ship.
+    install(FILES packaging/debian/copyright ${docs}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME altsum COMPONENT debian EXCLUDE_FROM_ALL)
+    # rpm: the RPM's own, the licence, which it marks as one; its changelog is
+    # its %changelog.
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT rpm EXCLUDE_FROM_ALL)
+    # tarball: the static program, with the manual page as it is.
+    install(TARGETS altsum_static COMPONENT tarball EXCLUDE_FROM_ALL)
+    install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT tarball EXCLUDE_FROM_ALL)
+    install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT tarball EXCLUDE_FROM_ALL)
+endif()
+
+# Packages are made for Windows and for the CPUs of the table, each named
+# there; no other build has any.
+if(NOT WIN32 AND NOT ALTSUM_CPU)
+    return()
 endif()
 
 # Every file in the packages is dated by the last commit, so that two builds
@@ -63,13 +80,13 @@ file(WRITE ${cpack_options} "set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n"
 # they are the same in every time zone.
 file(APPEND ${cpack_options} "set(ENV{TZ} UTC0)\n")
 file(APPEND ${cpack_options} "set(altsum_program \"${PROJECT_BINARY_DIR}/altsum\")\n"
+    "set(altsum_build \"${PROJECT_BINARY_DIR}\")\n"
+    "include(\"${PROJECT_SOURCE_DIR}/cmake/cpack-components.cmake\")\n"
     "include(\"${PROJECT_SOURCE_DIR}/cmake/deb-depends.cmake\")\n")
 set(CPACK_PROJECT_CONFIG_FILE ${cpack_options})
 
-# The modes in the packages do not depend on the umask of whoever builds, and
-# the .deb carries the licence in its copyright file alone.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-modes.cmake
-    ${PROJECT_SOURCE_DIR}/cmake/deb-licence.cmake)
+# The modes in the packages do not depend on the umask of whoever builds.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-modes.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-member-modes.cmake)
 
 set(CPACK_PACKAGE_NAME altsum)
@@ -91,31 +108,26 @@ if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-${altsum_cpu}-windows)
 else()
-    set(CPACK_GENERATOR DEB RPM)
-    set(CPACK_STRIP_FILES ON)
+    set(CPACK_GENERATOR DEB TGZ)
+    if(target_rpm)
+        list(APPEND CPACK_GENERATOR RPM)
+    endif()
+    # The programs are stripped already, as they were built.
+    set(CPACK_STRIP_FILES OFF)
     # The tarball of the static program, for any Linux: one folder named as
     # the file.
-    set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-${altsum_cpu}-linux)
+    set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-${target_cpu}-linux)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${target_deb})
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-    # Debian's name for the CPU; CPack would take the build machine's.
-    set(deb_arch_x86_64 amd64)
-    set(deb_arch_aarch64 arm64)
-    set(deb_arch_armv7l armhf)
-    set(deb_arch_armv5tel armel)
-    set(deb_arch_i686 i386)
-    set(deb_arch_ppc64le ppc64el)
-    set(deb_arch_s390x s390x)
-    set(deb_arch_mips64el mips64el)
-    set(deb_arch_riscv64 riscv64)
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_arch_${altsum_cpu}})
 
     set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-    set(CPACK_RPM_PACKAGE_ARCHITECTURE ${altsum_cpu})
+    set(CPACK_RPM_PACKAGE_ARCHITECTURE ${target_rpm})
     set(CPACK_RPM_PACKAGE_RELEASE 1)
     set(CPACK_RPM_PACKAGE_LICENSE MIT)
+    set(CPACK_RPM_PACKAGE_GROUP Unspecified)
     set(CPACK_RPM_PACKAGE_SUMMARY "Writes the alternating sum 1 - 2 + 3 - 4 + ... of the first n numbers")
     set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
     set(CPACK_RPM_CHANGELOG_FILE ${rpm_changelog})
@@ -124,16 +136,11 @@ else()
     set(CPACK_RPM_PACKAGE_AUTOREQ ON)
     set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
         /usr/share/man /usr/share/man/man1)
-    # The licence is marked as one; Debian's own copyright file and changelog
-    # stay out (the RPM has its %changelog).
-    set(CPACK_RPM_USER_FILELIST
-        "%license /usr/share/doc/altsum/LICENSE"
-        "%exclude /usr/share/doc/altsum/copyright"
-        "%exclude /usr/share/doc/altsum/changelog.gz")
-    # The program is stripped already, by the toolchain's own strip; rpm's
-    # post-install scripts would strip it again with the build machine's.
-    # The build time and host, and every file's time, come from
-    # SOURCE_DATE_EPOCH, so that two builds give the same bytes.
+    set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/altsum/LICENSE")
+    # rpm's post-install scripts would strip the program again, with the
+    # build machine's binutils. The build time and host, and every file's
+    # time, come from SOURCE_DATE_EPOCH, so that two builds give the same
+    # bytes.
     set(CPACK_RPM_SPEC_MORE_DEFINE "%define __spec_install_post /bin/true
 %define _build_id_links none
 %define use_source_date_epoch_as_buildtime 1

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds every artifact of a release into build/dist/, and nothing else
-# there: the source archive; the Debian package and static tarball of each
-# Linux CPU, and RPMs for x86-64, arm64, ppc64le and s390x; the Windows
-# .zip; and SHA256SUMS, which `sha256sum -c SHA256SUMS` checks. Stops at the first failure.
+# there: the source archive; for each package preset in CMakePresets.json,
+# what its workflow makes (the .deb, the static tarball and, where the table
+# of Linux CPUs names one, the RPM of a Linux CPU; the Windows .zip); and
+# SHA256SUMS, which `sha256sum -c SHA256SUMS` checks. Each platform's tree is
+# built once, from nothing. Stops at the first failure.
 #
 #   bash packaging/release.sh
 set -euo pipefail
@@ -17,6 +19,12 @@ fail() {
 version=$(sed -n 's/^project(altsum VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "cannot read the version from project() in CMakeLists.txt"
 
+# The packages are built from the work tree and the source archive is the
+# commit: they are the same sources only when the work tree holds no change.
+changes=$(git status --porcelain) || fail "the release is made from a git clone"
+[ -z "$changes" ] || fail "the work tree has changes; commit them first:
+$changes"
+
 dist=build/dist
 rm -rf "$dist"
 mkdir -p "$dist"
@@ -27,24 +35,19 @@ mkdir -p "$dist"
 # and time.
 source_archive=altsum-$version
 git -c tar.umask=0022 archive --format=tar --prefix="$source_archive/" HEAD |
-    gzip -9n >"$dist/$source_archive.tar.gz" ||
-    fail "cannot make the source archive (it is made from a git clone)"
+    gzip -9n >"$dist/$source_archive.tar.gz"
 
-# Every package preset in CMakePresets.json is a workflow that makes what
-# ships for one platform. Each preset's packages are made in its build
-# folder (the windows-package workflow's in build/windows); what CPack made
-# there before goes first. Each preset's output goes to a log; a failure
-# shows the end of it.
+# Each package preset's workflow configures, builds and packs one platform
+# in build/<preset>. Its output goes to a log; a failure shows the end of it.
 logs=build/release-logs
 mkdir -p "$logs"
 presets=$(cmake --list-presets=package | sed -n 's/^ *"\([^"]*\)".*/\1/p')
 [ -n "$presets" ] || fail "CMakePresets.json names no package preset"
 for preset in $presets; do
     folder=build/$preset
-    [ "$preset" = windows-package ] && folder=build/windows
-    rm -f "$folder"/*.deb "$folder"/*.rpm "$folder"/*.tar.gz "$folder"/*.zip
+    rm -rf "$folder"
     echo "release: building $preset"
-    if ! cmake --workflow --preset "$preset" >"$logs/$preset.log" 2>&1; then
+    if ! cmake --workflow --preset "$preset" --fresh >"$logs/$preset.log" 2>&1; then
         tail -n 30 "$logs/$preset.log" >&2
         fail "the $preset workflow failed; its whole output is in $logs/$preset.log"
     fi

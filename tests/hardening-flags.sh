@@ -2,20 +2,17 @@
 # Checks a Linux build of the program as Debian checks its packages
 # (hardening=+all): every source of the program was compiled with the stack
 # protector, fortify, format checks, position-independent code and the CPU's
-# own control-flow protection, and the program was linked as a PIE with full
+# own control-flow protection, where Debian enables one (PROTECTION, from the
+# table of Linux CPUs), and the program was linked as a PIE with full
 # RELRO and immediate binding. The compile commands are where a dropped flag
 # shows: a program with no function that needs a canary looks the same
 # with -fstack-protector-strong and without.
 #
-#   hardening-flags.sh BUILD_DIR
+#   hardening-flags.sh BUILD_DIR [PROTECTION]
 set -eu
 dir=$1
 program=$dir/altsum
-flags="-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security -fPI[CE]"
-case $(readelf -hW "$program" | sed -n 's/^ *Machine: *//p') in
-*X86-64) flags="$flags -fcf-protection" ;;
-AArch64) flags="$flags -mbranch-protection=standard" ;;
-esac
+flags="-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security -fPI[CE] ${2:-}"
 failed=0
 fail() {
     echo "hardening-flags: $*" >&2

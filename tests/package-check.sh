@@ -1,21 +1,23 @@
 #!/bin/sh
-# Checks what ships. Makes the release (packaging/release.sh) and checks each
-# artifact that build/dist/SHA256SUMS names, for its CPU: the end-to-end
-# suite against its program (installed with rpm for the RPMs; alone in an
-# empty root for the static tarballs; under QEMU for other CPUs), its
-# hardening, its files and modes, and lintian or rpmlint. Then the manual
-# page, and two clones made differently that must give the same release.
+# Checks what ships. Makes the release (packaging/release.sh) and checks that
+# build/dist holds exactly the files that the table of Linux CPUs and the
+# package presets call for, and each of them for its CPU: that its programs
+# are, byte for byte, those that the test matrix ran as that CPU's baseline;
+# their hardening and linking; its files, modes and fields; and lintian or
+# rpmlint. Then the manual page, and a clone made differently that must give
+# the same release.
 #
-# Run it as root (programs run under chroot, RPMs install into a root) after
-# `cmake --workflow --preset test-all`, whose end-to-end suite, preload
-# libraries, GCC build and Windows .exe it uses.
+# Run it as root (RPMs install into a root) after
+# `cmake --workflow --preset test-all`, whose programs it compares with.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 version=$(sed -n 's/^project(altsum VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+maintainer=$(sed -n 's/^set(ALTSUM_MAINTAINER "\(.*\)")$/\1/p' CMakeLists.txt)
+# The oldest C library that the README promises the packages run with.
+libc=$(sed -n 's/.*`libc6 (>= \([0-9.]*\))`.*/\1/p' README.md)
 dist=build/dist
 matrix=$top/build/test-all
-e2e=$top/build/test/tests/e2e_tests
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -25,134 +27,145 @@ fail() {
 }
 step() { echo "package-check: $*"; }
 
-# What the checks need to know of each Linux CPU, by its Linux name: its
-# Debian name, which is also the prefix of its presets (none for x86-64);
-# how this machine runs its programs, dynamic and static; the row of the
-# test matrix that built its preload library; its binutils; and the mark of
-# its control-flow protection in the code, where Debian enables one.
-cpu_facts() {
-    protection=''
-    case $1 in
-    x86_64)
-        deb_arch=amd64 presets='' run='' run_static=chroot row=release objdump=objdump
-        protection='[[:space:]]endbr64$'
-        ;;
-    aarch64)
-        deb_arch=arm64 triple=aarch64-linux-gnu qemu=qemu-aarch64
-        protection='[[:space:]](paciasp|bti)\b'
-        ;;
-    armv7l) deb_arch=armhf triple=arm-linux-gnueabihf qemu=qemu-arm ;;
-    armv5tel) deb_arch=armel triple=arm-linux-gnueabi qemu=qemu-arm ;;
-    i686) deb_arch=i386 triple=i686-linux-gnu qemu=qemu-i386 ;;
-    ppc64le) deb_arch=ppc64el triple=powerpc64le-linux-gnu qemu=qemu-ppc64le ;;
-    s390x) deb_arch=s390x triple=s390x-linux-gnu qemu=qemu-s390x ;;
-    mips64el) deb_arch=mips64el triple=mips64el-linux-gnuabi64 qemu=qemu-mips64el ;;
-    riscv64) deb_arch=riscv64 triple=riscv64-linux-gnu qemu=qemu-riscv64 ;;
-    *) fail "no facts for the CPU $1" ;;
-    esac
-    if [ "$1" != x86_64 ]; then
-        presets=$deb_arch- run="$qemu -L /usr/$triple" run_static=$qemu row=$deb_arch
-        objdump=$triple-objdump
-    fi
+# Sets the columns of the CPU's row of the table as shell variables (deb,
+# triple, cpu, rpm, static, protection, ...).
+cpu_row() {
+    eval "$(sh cmake/linux-cpus.sh row "$1" "$2")" || fail "no CPU whose $1 is $2"
 }
-cpu_of_deb_arch() {
-    for cpu in x86_64 aarch64 armv7l armv5tel i686 ppc64le s390x mips64el riscv64; do
-        cpu_facts "$cpu"
-        [ "$deb_arch" = "$1" ] && { echo "$cpu"; return; }
+
+# The files a release must hold, from the table and the package presets.
+expected_release() {
+    echo "altsum-$version.tar.gz"
+    for deb in $(sh cmake/linux-cpus.sh column deb); do
+        cpu_row deb "$deb"
+        echo "altsum_${version}_$deb.deb"
+        echo "altsum-$version-$cpu-linux.tar.gz"
+        [ -z "$rpm" ] || echo "altsum-$version-1.$rpm.rpm"
     done
-    fail "no CPU for the Debian architecture $1"
+    cmake --list-presets=package | grep -q '^ *"windows"' && echo "altsum-$version-x86_64-windows.zip"
 }
 
-# The one artifact in SHA256SUMS whose name matches the pattern.
-artifact() {
-    name=$(awk '{ print $2 }' "$dist/SHA256SUMS" | grep -xE "$1") || fail "no artifact matches $1"
-    echo "$dist/$name"
-}
-
-# The end-to-end suite against a program of this CPU: with "preload", a
-# dynamic program, run as the CPU's programs run here, whose close of
-# standard output is made to fail through the CPU's preload library; with
-# "-", a static program, started by the command that follows.
-e2e_suite() {
-    cpu=$1
-    preload=$2
+# Fails unless the listing in the file $1, sorted as in the C locale, is
+# the one given after $2, which names what was listed.
+same_listing() {
+    listing=$1
+    what=$2
     shift 2
-    cpu_facts "$cpu"
-    if [ "$preload" = - ]; then
-        "$e2e" --gtest_brief=1 lf "$@"
-    elif [ -z "$run" ]; then
-        ALTSUM_E2E_FAILING_CLOSE_ENV=LD_PRELOAD=$matrix/$row/tests/libclose_fails.so \
-            "$e2e" --gtest_brief=1 lf "$@"
-    else
-        ALTSUM_E2E_FAILING_CLOSE_ENV=QEMU_SET_ENV=LD_PRELOAD=$matrix/$row/tests/libclose_fails.so \
-            "$e2e" --gtest_brief=1 lf $run "$@"
-    fi
+    printf '%s\n' "$@" >"$work/expected-listing"
+    diff "$work/expected-listing" "$listing" >"$work/listing-diff" ||
+        fail "$what holds other files than expected: $(grep '^[<>]' "$work/listing-diff" | tr '\n' ' ')"
 }
 
-# A Linux program of this CPU: position-independent, full RELRO, immediate
-# binding, and the CPU's control-flow protection in its code.
+# Fails when a package's fields, the maintainer's own left out, hold a
+# placeholder: a reserved example domain, or a tool's default value.
+no_placeholder() {
+    grep -vF "$maintainer" "$2" | grep -iE 'example|humanity|unknown|todo|fixme|changeme' >"$work/placeholders" &&
+        fail "$1 has a placeholder: $(tr '\n' ' ' <"$work/placeholders")"
+    return 0
+}
+
+# A dynamic Linux program of this CPU: position-independent, full RELRO,
+# immediate binding, and the mark of the CPU's control-flow protection in
+# its code, where it has one.
 check_elf() {
-    cpu_facts "$1"
-    readelf -hW "$2" | grep -q 'Type:.*DYN' || fail "$2 is not position-independent"
-    readelf -dW "$2" | grep -q 'FLAGS_1.*PIE' || fail "$2 has no PIE flag"
-    readelf -dW "$2" | grep -q 'BIND_NOW' || fail "$2 has no immediate binding (-z now)"
-    readelf -lW "$2" | grep -q 'GNU_RELRO' || fail "$2 has no RELRO segment"
-    if [ -n "$protection" ]; then
-        $objdump -d "$2" | grep -qE "$protection" || fail "$2 has no control-flow protection in its code"
-    fi
+    program=$1
+    readelf -hW "$program" | grep -q 'Type:.*DYN' || fail "$program is not position-independent"
+    readelf -dW "$program" | grep -q 'FLAGS_1.*PIE' || fail "$program has no PIE flag"
+    readelf -dW "$program" | grep -q 'BIND_NOW' || fail "$program has no immediate binding (-z now)"
+    readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
+    case $protection in
+    -fcf-protection) mark='[[:space:]]endbr64$' ;;
+    -mbranch-protection=*) mark='[[:space:]](paciasp|bti)\b' ;;
+    '') return 0 ;;
+    *) fail "no mark known for the control-flow protection $protection" ;;
+    esac
+    "$triple-objdump" -d "$program" | grep -qE "$mark" || fail "$program has no control-flow protection in its code"
+}
+
+# A program that ships is stripped, with no .comment either.
+check_stripped() {
+    readelf -SW "$1" | grep -qE ' \.(symtab|comment) ' && fail "$1 is not stripped"
+    return 0
+}
+
+# The program that ships is the one that the test matrix ran.
+same_as_tested() {
+    cmp -s "$1" "$2" || fail "$1 is not the program that the test matrix ran, $2"
 }
 
 build_release() {
     step "building the release"
-    bash packaging/release.sh >/dev/null
+    (umask 022 && TZ=UTC LC_ALL=C bash packaging/release.sh >/dev/null)
 }
 
-# SHA256SUMS holds the right sums, and names every file in the folder and
-# nothing else.
+# SHA256SUMS holds the right sums, and names exactly the files the release
+# must hold, which are the files in the folder.
 check_checksums() {
     step "SHA256SUMS"
     (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
+    expected_release | sort >"$work/expected"
     awk '{ print $2 }' "$dist/SHA256SUMS" | sort >"$work/listed"
     (cd "$dist" && ls | grep -vx SHA256SUMS | sort) >"$work/present"
+    cmp -s "$work/expected" "$work/listed" ||
+        fail "SHA256SUMS does not list the release: $(diff "$work/expected" "$work/listed" | grep '^[<>]' | tr '\n' ' ')"
     cmp -s "$work/listed" "$work/present" ||
         fail "SHA256SUMS and $dist differ: $(diff "$work/listed" "$work/present" | grep '^[<>]' | tr '\n' ' ')"
 }
 
 check_deb() {
-    cpu=$(cpu_of_deb_arch "$1")
-    package=$(artifact "altsum_${version}_$1\\.deb")
+    cpu_row deb "$1"
+    package=$dist/altsum_${version}_$1.deb
     step "$package"
-    cpu_facts "$cpu"
+    dpkg-deb -c "$package" | awk '{ print $6 }' | LC_ALL=C sort >"$work/deb-listing"
+    same_listing "$work/deb-listing" "$package" ./usr/ ./usr/bin/ ./usr/bin/altsum ./usr/share/ \
+        ./usr/share/doc/ ./usr/share/doc/altsum/ ./usr/share/doc/altsum/README.md \
+        ./usr/share/doc/altsum/changelog.gz ./usr/share/doc/altsum/copyright \
+        ./usr/share/lintian/ ./usr/share/lintian/overrides/ ./usr/share/lintian/overrides/altsum \
+        ./usr/share/man/ ./usr/share/man/man1/ ./usr/share/man/man1/altsum.1.gz
     dpkg-deb -x "$package" "$work/deb-$1"
-    e2e_suite "$cpu" preload "$work/deb-$1/usr/bin/altsum"
-    dpkg-deb -f "$package" Depends | grep -q '^libc6 (>= [0-9.]*)' || fail "$package does not depend on libc6"
-    lintian --pedantic --fail-on error,warning,info,pedantic "$package"
-    check_elf "$cpu" "$work/deb-$1/usr/bin/altsum"
-    sh tests/hardening-flags.sh "build/${presets}package"
+    program=$work/deb-$1/usr/bin/altsum
+    same_as_tested "$program" "$matrix/$1/altsum"
+    check_elf "$program"
+    check_stripped "$program"
+    sh tests/hardening-flags.sh "build/$1" $protection
+    depends=$(dpkg-deb -f "$package" Depends)
+    [ "$depends" = "libc6 (>= $libc)" ] || fail "$package depends on $depends; the README says libc6 (>= $libc)"
+    found=$(dpkg-deb -f "$package" Maintainer)
+    [ "$found" = "$maintainer" ] || fail "$package is maintained by $found, not $maintainer"
+    dpkg-deb -f "$package" >"$work/fields"
+    no_placeholder "$package" "$work/fields"
+    lintian --pedantic -I --fail-on error,warning,info,pedantic "$package" >"$work/lintian.log" 2>&1 ||
+        { cat "$work/lintian.log" >&2; fail "lintian failed on $package"; }
+    grep -v '^running with root privileges' "$work/lintian.log" >"$work/lintian-tags" &&
+        { cat "$work/lintian-tags" >&2; fail "lintian has tags for $package"; }
     # man-db heads or foots the page with the program's name and version.
     MANWIDTH=80 man -l "$work/deb-$1/usr/share/man/man1/altsum.1.gz" 2>/dev/null |
         grep -q "altsum $version" || fail "the manual page of $package does not name altsum $version"
 }
 
 check_rpm() {
-    cpu=$1
-    package=$(artifact "altsum-$version-[0-9]+\\.$1\\.rpm")
+    cpu_row rpm "$1"
+    package=$dist/altsum-$version-1.$1.rpm
     step "$package"
-    rpm -qp --requires "$package" | grep -q '^libc\.so\.6(GLIBC_2\.[0-9]*)(64bit)$' ||
-        fail "$package does not require a version of the C library"
-    files=$(rpm -qlp "$package" | tr '\n' ' ')
-    [ "$files" = "/usr/bin/altsum /usr/share/doc/altsum /usr/share/doc/altsum/LICENSE /usr/share/doc/altsum/README.md /usr/share/man/man1/altsum.1.gz " ] ||
-        fail "$package holds $files"
-    rpm -qp --changelog "$package" | grep -q "^\* .* - ${version}-1\$" ||
-        fail "$package has no %changelog entry for ${version}-1"
-    rpm -qpi "$package" | grep -qi 'example\.' && fail "$package names a placeholder: $(rpm -qpi "$package")"
+    newest=$(rpm -qp --requires "$package" | sed -n 's/^libc\.so\.6(GLIBC_\([0-9.]*\))(64bit)$/\1/p' |
+        sort -t. -k1,1n -k2,2n | tail -n 1)
+    [ "$newest" = "$libc" ] || fail "$package requires glibc $newest; the README says $libc"
+    rpm -qlp "$package" | LC_ALL=C sort >"$work/rpm-listing"
+    same_listing "$work/rpm-listing" "$package" /usr/bin/altsum /usr/share/doc/altsum \
+        /usr/share/doc/altsum/LICENSE /usr/share/doc/altsum/README.md /usr/share/man/man1/altsum.1.gz
+    rpm -qp --changelog "$package" | grep -q "^\* .* $maintainer - ${version}-1\$" ||
+        fail "$package has no %changelog entry for ${version}-1 by $maintainer"
+    found=$(rpm -qp --qf '%{PACKAGER}' "$package")
+    [ "$found" = "$maintainer" ] || fail "$package is packaged by $found, not $maintainer"
+    rpm -qpi "$package" >"$work/fields"
+    no_placeholder "$package" "$work/fields"
     rpmlint -c packaging/rpm/rpmlint.toml "$package" >"$work/rpmlint.log" ||
         { cat "$work/rpmlint.log"; fail "rpmlint found problems"; }
     grep -q ' 0 errors, 0 warnings' "$work/rpmlint.log" ||
         { cat "$work/rpmlint.log"; fail "rpmlint found problems"; }
 
     # Installed by rpm itself into an empty root (the C library it needs is
-    # not there, hence --nodeps), verified, run, and erased without a trace.
+    # not there, hence --nodeps), verified, and erased without a trace.
     root=$work/rpm-root-$1
     mkdir "$root"
     rpm_in_root() { rpm --root "$root" "$@" 2>&1 | grep -v '^rpm: .*\(Alien\|what you are doing\)' || true; }
@@ -160,55 +173,47 @@ check_rpm() {
     rpm_in_root -i --nodeps --ignorearch "$package"
     [ -x "$root/usr/bin/altsum" ] || fail "rpm did not install $package"
     rpm --root "$root" -V --nodeps altsum || fail "rpm -V finds the installed $package changed"
-    cpu_facts "$cpu"
-    e2e_suite "$cpu" preload "$root/usr/bin/altsum"
+    same_as_tested "$root/usr/bin/altsum" "$matrix/$deb/altsum"
     rpm_in_root -e --nodeps altsum
     left=$(cd "$root" && find . ! -type d ! -path './root/.rpmdb/*' ! -path './var/lib/rpm/*')
     [ -z "$left" ] || fail "erasing $package left $left"
-    for file in $(rpm -qlp "$package"); do
-        [ ! -e "$root$file" ] || fail "erasing $package left $file"
-    done
 }
 
 check_tarball() {
-    cpu=$1
-    tarball=$(artifact "altsum-$version-$1-linux\\.tar\\.gz")
+    cpu_row cpu "$1"
+    name=altsum-$version-$1-linux
+    tarball=$dist/$name.tar.gz
     step "$tarball"
-    cpu_facts "$cpu"
-    name=$(basename "$tarball" .tar.gz)
+    tar -tzf "$tarball" | LC_ALL=C sort >"$work/tarball-listing"
+    same_listing "$work/tarball-listing" "$tarball" "$name/bin/" "$name/bin/altsum" "$name/share/" \
+        "$name/share/doc/" "$name/share/doc/altsum/" "$name/share/doc/altsum/LICENSE" \
+        "$name/share/doc/altsum/README.md" "$name/share/man/" "$name/share/man/man1/" \
+        "$name/share/man/man1/altsum.1"
     tar -xzf "$tarball" -C "$work"
+    mandoc -T lint "$work/$name/share/man/man1/altsum.1" || fail "mandoc finds faults in the manual page"
     program=$work/$name/bin/altsum
-    # A static PIE where the C library has its start-up file, and otherwise
-    # a plain static program, with RELRO still.
-    if readelf -hW "$program" | grep -q 'Type:.*DYN'; then
-        check_elf "$cpu" "$program"
-    else
-        readelf -hW "$program" | grep -q 'Type:.*EXEC' || fail "$program is not an executable"
-        readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
-    fi
+    same_as_tested "$program" "$matrix/$deb/static/altsum"
+    check_stripped "$program"
     readelf -lW "$program" | grep -q 'INTERP' && fail "$program has a program interpreter"
     readelf -dW "$program" | grep -q 'NEEDED' && fail "$program needs a shared library"
-    # Alone in an otherwise empty root: entered with chroot, or run by the
-    # emulator with no sysroot. A static program cannot take a preloaded
-    # library, so the case of the failing close is skipped.
-    mkdir "$work/root-$name"
-    cp "$program" "$work/root-$name/altsum"
-    if [ "$run_static" = chroot ]; then
-        e2e_suite "$cpu" - chroot "$work/root-$name" /altsum
-    else
-        e2e_suite "$cpu" - $run_static "$work/root-$name/altsum"
-    fi
+    readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
+    # file(1) tells a static PIE from a plain static program.
+    case $static in
+    static-pie) file "$program" | grep -q 'static-pie linked' || fail "$program is not a static PIE: $(file -b "$program")" ;;
+    static) readelf -hW "$program" | grep -q 'Type:.*EXEC' || fail "$program is not a static program" ;;
+    *) fail "the table says $static for how $1 links statically" ;;
+    esac
 }
 
 check_zip() {
-    zip=$(artifact "altsum-$version-$1-windows\\.zip")
-    step "$zip"
     folder=altsum-$version-$1-windows
-    contents=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-    [ "$contents" = "$folder/LICENSE $folder/README.md $folder/altsum.exe " ] || fail "$zip holds $contents"
+    zip=$dist/$folder.zip
+    step "$zip"
+    unzip -Z1 "$zip" | LC_ALL=C sort >"$work/zip-listing"
+    same_listing "$work/zip-listing" "$zip" "$folder/LICENSE" "$folder/README.md" "$folder/altsum.exe"
     unzip -q "$zip" -d "$work/zip"
     exe=$work/zip/$folder/altsum.exe
-    cmp "$exe" "$matrix/windows/altsum.exe" || fail "the .exe in $zip is not the one the Wine tests ran"
+    same_as_tested "$exe" "$matrix/windows/altsum.exe"
     headers=$(x86_64-w64-mingw32-objdump -p "$exe")
     for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
         echo "$headers" | grep -q "^[[:space:]]*$flag\$" || fail "the .exe lacks $flag"
@@ -221,30 +226,29 @@ check_zip() {
         grep -E 'vmov(dqa|dqa32|dqa64|aps|apd) .*%[yz]mm' | grep -qE '\(%r[sb]p\)'; then
         fail "the .exe moves a wide vector to or from the stack with an aligned move"
     fi
-    resources=$(wrestool -l "$exe")
-    echo "$resources" | grep -q -- '--type=16 ' || fail "the .exe has no version resource"
-    echo "$resources" | grep -q -- '--type=24 ' || fail "the .exe has no manifest"
+    wrestool -l "$exe" | grep -q -- '--type=24 ' || fail "the .exe has no manifest"
+    # The version resource's strings, in UTF-16: each name, then its value.
+    wrestool -x --raw --type=16 "$exe" | strings -el -n 1 >"$work/version-resource" ||
+        fail "the .exe has no version resource"
+    for field in FileVersion ProductVersion; do
+        found=$(sed -n "/^$field\$/{n;p;q}" "$work/version-resource")
+        [ "$found" = "$version" ] || fail "the .exe's $field is \"$found\", not $version"
+    done
 }
 
-# The commit's tracked files under one folder; unpacked, with no git, it
-# builds as a clone does. (Its tests need nothing of git either; CI runs them
-# in a clone.)
+# The commit's tracked files, byte for byte, under one folder; unpacked, with
+# no git, it builds as a clone does.
 check_source_archive() {
-    archive=$(artifact "altsum-$version\\.tar\\.gz")
+    archive=$dist/altsum-$version.tar.gz
     step "$archive"
-    git ls-files | sed "s|^|altsum-$version/|" | sort >"$work/tracked"
-    tar -tzf "$archive" | grep -v '/$' | sort >"$work/archived"
-    cmp -s "$work/tracked" "$work/archived" ||
-        fail "$archive differs from the tracked files: $(diff "$work/tracked" "$work/archived" | grep '^[<>]' | tr '\n' ' ')"
+    mkdir "$work/committed"
+    git archive --prefix="altsum-$version/" HEAD | tar -x -C "$work/committed"
     tar -xzf "$archive" -C "$work"
+    diff -r "$work/committed/altsum-$version" "$work/altsum-$version" >"$work/source-diff" ||
+        fail "$archive is not the commit: $(grep -E '^(Only|Files)' "$work/source-diff" | tr '\n' ' ')"
     (cd "$work/altsum-$version" && [ ! -e .git ] &&
         cmake --workflow --preset release >"$work/source-release.log" 2>&1) ||
         { tail -n 30 "$work/source-release.log"; fail "the unpacked $archive does not build"; }
-}
-
-check_manual_page() {
-    step "the manual page"
-    mandoc -T lint build/package/altsum.1
 }
 
 # GCC's build shows that _FORTIFY_SOURCE is given (see cmake/hardening.cmake
@@ -256,39 +260,38 @@ check_fortify() {
 }
 
 # Directories 0755, files 0644, programs 0755: nothing else, whatever the
-# umask of whoever built them.
+# umask of whoever built them; the members of each .deb 0644.
 check_modes() {
     step "the modes in every archive"
     for name in $(awk '{ print $2 }' "$dist/SHA256SUMS"); do
         case $name in
         *.deb)
             dpkg-deb -c "$dist/$name"
-            ar tv "$dist/$name" | grep -qv '^rw-r--r-- ' && fail "$name has members whose mode is not 0644"
+            ar tv "$dist/$name" | grep -v '^rw-r--r-- ' | sed "s|^|$name member |" >>"$work/member-modes"
             ;;
         *.rpm) rpm -qlvp "$dist/$name" ;;
         *.zip) zipinfo "$dist/$name" | grep -E '^[-d]' ;;
         *.tar.gz) tar -tvzf "$dist/$name" ;;
         esac
-    done | awk '{ print $1 }' | grep -vxE 'drwxr-xr-x|-rw-r--r--|-rwxr-xr-x' >"$work/modes" &&
-        fail "unexpected modes: $(sort -u "$work/modes" | tr '\n' ' ')"
-    return 0
+    done | awk '{ print $1 }' | grep -vxE 'drwxr-xr-x|-rw-r--r--|-rwxr-xr-x' >"$work/modes" || true
+    [ ! -s "$work/modes" ] || fail "unexpected modes: $(sort -u "$work/modes" | tr '\n' ' ')"
+    [ ! -s "$work/member-modes" ] || fail "members whose mode is not 0644: $(tr '\n' ' ' <"$work/member-modes")"
 }
 
+# A clone in another folder, under another umask, time zone and locale,
+# gives the same release.
 check_reproducible() {
-    step "two clones, made differently, give the same release"
-    first=$work/first
-    second=$work/a/deeper/path/for/the/second
-    git clone -q "$top" "$first"
-    git clone -q "$top" "$second"
-    (cd "$first" && umask 022 && TZ=UTC LC_ALL=C bash packaging/release.sh >/dev/null)
-    (cd "$second" && umask 077 && TZ=Pacific/Auckland LC_ALL=C.UTF-8 bash packaging/release.sh >/dev/null)
-    cmp "$first/$dist/SHA256SUMS" "$second/$dist/SHA256SUMS" ||
-        { diff "$first/$dist/SHA256SUMS" "$second/$dist/SHA256SUMS" >&2; fail "the clones' releases differ"; }
-    lintian --pedantic --fail-on error,warning,info,pedantic "$second/$dist"/*.deb
+    step "a clone, made differently, gives the same release"
+    clone=$work/a/deeper/path/for/the/clone
+    git clone -q "$top" "$clone"
+    (cd "$clone" && umask 077 && TZ=Pacific/Auckland LC_ALL=C.UTF-8 bash packaging/release.sh >/dev/null)
+    cmp "$dist/SHA256SUMS" "$clone/$dist/SHA256SUMS" ||
+        { diff "$dist/SHA256SUMS" "$clone/$dist/SHA256SUMS" >&2; fail "the clone's release differs"; }
 }
 
 main() {
-    [ -x "$e2e" ] && [ -f "$matrix/windows/altsum.exe" ] || fail "run cmake --workflow --preset test-all first"
+    [ -f "$matrix/windows/altsum.exe" ] || fail "run cmake --workflow --preset test-all first"
+    [ -n "$libc" ] || fail "README.md names no libc6 version"
     build_release
     check_checksums
     for name in $(awk '{ print $2 }' "$dist/SHA256SUMS"); do
@@ -301,7 +304,6 @@ main() {
         *) fail "no check for $name" ;;
         esac
     done
-    check_manual_page
     check_fortify
     check_modes
     check_reproducible

@@ -3,19 +3,24 @@
 # the tests the row names through the row's launcher:
 #
 #   add_test_row(NAME PRESET preset RUN_WITH launcher... TESTS test...
-#       NEEDS program... [EXPECT_VARIANT variant] [E2E_FILTER filter])
+#       NEEDS program... [CPU deb] [EXPECT_VARIANT variant] [E2E_FILTER filter])
 #
-#   RUN_WITH  "" to run the program directly; wine; or an emulator, such as
-#             qemu-aarch64 -L /usr/aarch64-linux-gnu or qemu-x86_64 -cpu MODEL
+#   RUN_WITH  "" to run the program directly; wine; or an emulator, with the
+#             CPU model to run as and the tree of libraries to run with
+#   CPU       the row of the table of Linux CPUs (cmake/linux-cpus.txt) that
+#             the build is for, by its Debian name
 #   TESTS     unit      every unit test
 #             variants  sum's variants that this CPU runs, over every lane
 #                       pattern: the narrowest up to EXPECT_VARIANT
 #             choice    that sum takes EXPECT_VARIANT here
 #             e2e       the end-to-end suite, or the cases in E2E_FILTER
+#             static_e2e the same against the static program of the tarball
+#             attributes that the programs record the CPU's baseline, where
+#                       the table gives the attribute that says so
 #             documents the examples in the documents that this build
 #                       writes (for Windows, those run with wine altsum.exe)
 #             hardening that the program was compiled and linked with the
-#                       hardening flags of its CPU
+#                       hardening flags, the CPU's control-flow protection too
 #   NEEDS     the programs that building and running the row take, besides
 #             its launcher; without them the row is listed as not run, with
 #             why (on CI, where nothing may be skipped, it fails)
@@ -47,8 +52,9 @@ function(add_row_not_run name reason)
 endfunction()
 
 function(add_test_row name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PRESET;EXPECT_VARIANT;E2E_FILTER"
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PRESET;CPU;EXPECT_VARIANT;E2E_FILTER"
         "RUN_WITH;TESTS;NEEDS")
+    altsum_linux_cpu(deb "${arg_CPU}" cpu)
     set(launcher ${arg_RUN_WITH})
     list(GET launcher 0 launcher_program)
 
@@ -125,6 +131,9 @@ function(add_test_row name)
         endif()
     endforeach()
 
+    if(e2e_filter)
+        set(e2e_filter --gtest_filter=${e2e_filter})
+    endif()
     set(tests)
     foreach(kind IN LISTS arg_TESTS)
         set(test ${name}.${kind})
@@ -144,16 +153,21 @@ function(add_test_row name)
             set_tests_properties(${test} PROPERTIES
                 ENVIRONMENT ALTSUM_EXPECTED_VARIANT=${arg_EXPECT_VARIANT})
         elseif(kind STREQUAL "e2e")
-            set(filter)
-            if(e2e_filter)
-                set(filter --gtest_filter=${e2e_filter})
-            endif()
-            add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests> ${filter}
+            add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests> ${e2e_filter}
                 ${line_end} ${launcher} ${program})
             if(failing_close_env)
                 set_tests_properties(${test} PROPERTIES
                     ENVIRONMENT ALTSUM_E2E_FAILING_CLOSE_ENV=${failing_close_env})
             endif()
+        elseif(kind STREQUAL "static_e2e")
+            add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests> ${e2e_filter}
+                ${line_end} ${launcher} ${dir}/static/altsum)
+        elseif(kind STREQUAL "attributes")
+            if(NOT cpu_attribute)
+                continue()
+            endif()
+            add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/elf-attributes.sh
+                "${cpu_attribute}" ${program} ${dir}/static/altsum)
         elseif(kind STREQUAL "documents")
             add_test(NAME ${test}
                 COMMAND env ${wine_environment} sh ${CMAKE_CURRENT_SOURCE_DIR}/doc-examples.sh
@@ -161,7 +175,7 @@ function(add_test_row name)
                     ${PROJECT_BINARY_DIR}/altsum.1)
         elseif(kind STREQUAL "hardening")
             add_test(NAME ${test}
-                COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/hardening-flags.sh ${dir})
+                COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/hardening-flags.sh ${dir} ${cpu_protection})
         else()
             message(FATAL_ERROR "row ${name}: no such tests: ${kind}")
         endif()

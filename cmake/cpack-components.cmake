@@ -1,0 +1,16 @@
+# Run by CPack for each generator (through CPACK_PROJECT_CONFIG_FILE, with
+# altsum_build set): which parts of the build's install tree the download
+# holds (cmake/packaging.cmake names them). The Windows .zip holds all of it.
+if(CPACK_GENERATOR STREQUAL "DEB")
+    set(components program debian)
+elseif(CPACK_GENERATOR STREQUAL "RPM")
+    set(components program rpm)
+elseif(CPACK_GENERATOR STREQUAL "TGZ")
+    set(components tarball)
+else()
+    return()
+endif()
+set(CPACK_INSTALL_CMAKE_PROJECTS)
+foreach(component IN LISTS components)
+    list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${altsum_build}" altsum ${component} /)
+endforeach()
