@@ -86,7 +86,7 @@ file(APPEND ${cpack_options} "set(altsum_program \"${PROJECT_BINARY_DIR}/altsum\
 set(CPACK_PROJECT_CONFIG_FILE ${cpack_options})
 
 # The modes in the packages do not depend on the umask of whoever builds.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-modes.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-files.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-member-modes.cmake)
 
 set(CPACK_PACKAGE_NAME altsum)

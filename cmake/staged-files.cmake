@@ -1,8 +1,10 @@
 # Run by CPack after it has installed what it packs and before it packs it
 # (CPACK_PRE_BUILD_SCRIPTS): every directory of that tree gets 0755, every
 # program in a bin folder 0755 and every other file 0644, whatever the umask
-# of whoever builds. The packages are then the same everywhere, and what
-# they install can be read by every user.
+# of whoever builds, and every entry is dated by SOURCE_DATE_EPOCH, the last
+# commit, whenever its source was checked out (rpm only clamps later times
+# to it). The packages are then the same everywhere, and what they install
+# can be read by every user.
 set(tree "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 file(GLOB_RECURSE entries LIST_DIRECTORIES true "${tree}/*")
 set(directory_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
@@ -18,3 +20,8 @@ foreach(entry IN LISTS entries)
         file(CHMOD "${entry}" PERMISSIONS ${file_mode})
     endif()
 endforeach()
+execute_process(COMMAND touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" "${tree}" ${entries}
+    RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "cannot date the files in ${tree}")
+endif()
