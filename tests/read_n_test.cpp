@@ -46,13 +46,28 @@ struct read_case {
 
 void PrintTo(const read_case& c, std::ostream* os) { *os << c.name; }
 
+const char* name_of(read_status status)
+{
+    switch (status) {
+    case read_status::number:
+        return "number";
+    case read_status::no_number:
+        return "no_number";
+    case read_status::out_of_range:
+        return "out_of_range";
+    case read_status::read_error:
+        return "read_error";
+    }
+    return "not a read_status";
+}
+
 class read_n_table : public testing::TestWithParam<read_case> {};
 
 TEST_P(read_n_table, reads_the_leading_number_and_leaves_the_rest)
 {
     const read_case& c = GetParam();
     const reading r = read_from(c.input);
-    EXPECT_EQ(r.result.status, c.status);
+    EXPECT_STREQ(name_of(r.result.status), name_of(c.status));
     if (c.status == read_status::number) {
         EXPECT_EQ(r.result.value, c.value);
     }
@@ -93,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(no_numbers, read_n_table, testing::Values(
     read_case{"space_after_sign", "- 5", s::no_number, 0, " 5"},
     read_case{"two_signs", "+-5", s::no_number, 0, "-5"},
     read_case{"nul_byte", std::string("\0" "5", 2), s::no_number, 0, std::string("\0" "5", 2)},
+    // The control characters around the white-space ones are not white space.
+    read_case{"backspace_below_tab", "\b" "5", s::no_number, 0, "\b" "5"},
+    read_case{"shift_out_above_carriage_return", "\x0e" "5", s::no_number, 0, "\x0e" "5"},
+    read_case{"escape", "\x1b" "5", s::no_number, 0, "\x1b" "5"},
+    read_case{"unit_separator_below_blank", "\x1f" "5", s::no_number, 0, "\x1f" "5"},
+    read_case{"delete", "\x7f" "5", s::no_number, 0, "\x7f" "5"},
     read_case{"byte_above_ascii", "\xa0" "5", s::no_number, 0, "\xa0" "5"},
     read_case{"non_breaking_space", "\xc2\xa0" "5", s::no_number, 0, "\xc2\xa0" "5"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -147,7 +168,7 @@ TEST(read_n, reports_a_failing_stream_with_its_errno)
         }
         const read_result r = read_n(in);
         std::fclose(in);
-        EXPECT_EQ(r.status, read_status::read_error) << "after \"" << before_failure << '"';
+        EXPECT_STREQ(name_of(r.status), "read_error") << "after \"" << before_failure << '"';
         EXPECT_EQ(r.error, EBADF) << "after \"" << before_failure << '"';
     }
 }
