@@ -88,7 +88,9 @@ check_stripped() {
     return 0
 }
 
-# The program that ships is the one that the test matrix ran.
+# The program that ships is the one that the test matrix ran. Each check of
+# a download compares last, so that a fault in the programs shows first as
+# what it breaks.
 same_as_tested() {
     cmp -s "$1" "$2" || fail "$1 is not the program that the test matrix ran, $2"
 }
@@ -124,7 +126,6 @@ check_deb() {
         ./usr/share/man/ ./usr/share/man/man1/ ./usr/share/man/man1/altsum.1.gz
     dpkg-deb -x "$package" "$work/deb-$1"
     program=$work/deb-$1/usr/bin/altsum
-    same_as_tested "$program" "$matrix/$1/altsum"
     check_elf "$program"
     check_stripped "$program"
     sh tests/hardening-flags.sh "build/$1" $protection
@@ -141,6 +142,7 @@ check_deb() {
     # man-db heads or foots the page with the program's name and version.
     MANWIDTH=80 man -l "$work/deb-$1/usr/share/man/man1/altsum.1.gz" 2>/dev/null |
         grep -q "altsum $version" || fail "the manual page of $package does not name altsum $version"
+    same_as_tested "$program" "$matrix/$1/altsum"
 }
 
 check_rpm() {
@@ -173,10 +175,12 @@ check_rpm() {
     rpm_in_root -i --nodeps --ignorearch "$package"
     [ -x "$root/usr/bin/altsum" ] || fail "rpm did not install $package"
     rpm --root "$root" -V --nodeps altsum || fail "rpm -V finds the installed $package changed"
-    same_as_tested "$root/usr/bin/altsum" "$matrix/$deb/altsum"
+    check_stripped "$root/usr/bin/altsum"
+    cp "$root/usr/bin/altsum" "$work/rpm-program-$1"
     rpm_in_root -e --nodeps altsum
     left=$(cd "$root" && find . ! -type d ! -path './root/.rpmdb/*' ! -path './var/lib/rpm/*')
     [ -z "$left" ] || fail "erasing $package left $left"
+    same_as_tested "$work/rpm-program-$1" "$matrix/$deb/altsum"
 }
 
 check_tarball() {
@@ -192,7 +196,6 @@ check_tarball() {
     tar -xzf "$tarball" -C "$work"
     mandoc -T lint "$work/$name/share/man/man1/altsum.1" || fail "mandoc finds faults in the manual page"
     program=$work/$name/bin/altsum
-    same_as_tested "$program" "$matrix/$deb/static/altsum"
     check_stripped "$program"
     readelf -lW "$program" | grep -q 'INTERP' && fail "$program has a program interpreter"
     readelf -dW "$program" | grep -q 'NEEDED' && fail "$program needs a shared library"
@@ -203,6 +206,7 @@ check_tarball() {
     static) readelf -hW "$program" | grep -q 'Type:.*EXEC' || fail "$program is not a static program" ;;
     *) fail "the table says $static for how $1 links statically" ;;
     esac
+    same_as_tested "$program" "$matrix/$deb/static/altsum"
 }
 
 check_zip() {
@@ -213,7 +217,6 @@ check_zip() {
     same_listing "$work/zip-listing" "$zip" "$folder/LICENSE" "$folder/README.md" "$folder/altsum.exe"
     unzip -q "$zip" -d "$work/zip"
     exe=$work/zip/$folder/altsum.exe
-    same_as_tested "$exe" "$matrix/windows/altsum.exe"
     headers=$(x86_64-w64-mingw32-objdump -p "$exe")
     for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
         echo "$headers" | grep -q "^[[:space:]]*$flag\$" || fail "the .exe lacks $flag"
@@ -234,6 +237,7 @@ check_zip() {
         found=$(sed -n "/^$field\$/{n;p;q}" "$work/version-resource")
         [ "$found" = "$version" ] || fail "the .exe's $field is \"$found\", not $version"
     done
+    same_as_tested "$exe" "$matrix/windows/altsum.exe"
 }
 
 # The commit's tracked files, byte for byte, under one folder; unpacked, with
