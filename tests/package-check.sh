@@ -248,8 +248,8 @@ check_source_archive() {
     mkdir "$work/committed"
     git archive --prefix="altsum-$version/" HEAD | tar -x -C "$work/committed"
     tar -xzf "$archive" -C "$work"
-    diff -r "$work/committed/altsum-$version" "$work/altsum-$version" >"$work/source-diff" ||
-        fail "$archive is not the commit: $(grep -E '^(Only|Files)' "$work/source-diff" | tr '\n' ' ')"
+    diff -rq "$work/committed/altsum-$version" "$work/altsum-$version" >"$work/source-diff" ||
+        fail "$archive is not the commit: $(tr "\n" " " <"$work/source-diff")"
     (cd "$work/altsum-$version" && [ ! -e .git ] &&
         cmake --workflow --preset release >"$work/source-release.log" 2>&1) ||
         { tail -n 30 "$work/source-release.log"; fail "the unpacked $archive does not build"; }
@@ -271,7 +271,7 @@ check_modes() {
         case $name in
         *.deb)
             dpkg-deb -c "$dist/$name"
-            ar tv "$dist/$name" | grep -v '^rw-r--r-- ' | sed "s|^|$name member |" >>"$work/member-modes"
+            ar tv "$dist/$name" | awk -v deb="$name" '$1 != "rw-r--r--" { print deb ":" $NF, $1 }' >>"$work/member-modes"
             ;;
         *.rpm) rpm -qlvp "$dist/$name" ;;
         *.zip) zipinfo "$dist/$name" | grep -E '^[-d]' ;;
