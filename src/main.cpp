@@ -43,20 +43,22 @@ bool is_terminal(std::FILE* stream)
 #endif
 }
 
-// When the input ends at a terminal while the prompt's line is still open
-// (Ctrl-D at the prompt, or an empty pipe), the line is ended, so that the
-// error stands on a line of its own. Nothing changes when standard output
-// is not a terminal: scripts compare those bytes. A Windows console ends
-// input with Ctrl-Z and Enter, and the Enter has ended the line already.
+// At a terminal, an error starts a line of its own. When standard input is
+// not the terminal (a pipe, a file, a directory), nothing the user typed has
+// ended the prompt's line, whatever the error; when it is, the user's Enter
+// has, unless the input ended on that line (Ctrl-D at the prompt). A Windows
+// console ends input with Ctrl-Z and Enter, and the Enter has ended the line
+// already. Nothing changes when standard output is not a terminal: scripts
+// compare those bytes.
 void end_open_prompt_line(const read_result& n)
 {
-    if (!n.ended || !is_terminal(stdout))
+    if (!is_terminal(stdout))
         return;
     if (is_terminal(stdin)) {
 #ifdef _WIN32
         return;
 #else
-        if (n.ended_after_line_end)
+        if (!n.ended || n.ended_after_line_end)
             return;
 #endif
     }
@@ -83,11 +85,12 @@ int main()
         return fail_with_reason("write error", errno);
 
     const read_result n = read_n(stdin);
+    if (n.status != read_status::number)
+        end_open_prompt_line(n);
     switch (n.status) {
     case read_status::number:
         break;
     case read_status::no_number:
-        end_open_prompt_line(n);
         return fail("expected a whole number for n");
     case read_status::out_of_range:
         return fail("n is out of range (-2147483648 to 2147483647)");

@@ -28,14 +28,23 @@ namespace {
 std::vector<std::string> program_command;
 std::string line_end;
 
+// Every text that the program writes, spelled here once.
 const std::string prompt = "Enter the value for n: ";
+const std::string result_head = "Sum of the first n terms= ";
+const std::string no_number = "expected a whole number for n";
+const std::string out_of_range = "n is out of range (-2147483648 to 2147483647)";
+const std::string read_error = "read error";
+const std::string write_error = "write error";
 
 std::string result_output(const std::string& result)
 {
-    return prompt + line_end + "Sum of the first n terms= " + result;
+    return prompt + line_end + result_head + result;
 }
 
-std::string error_line(const std::string& message) { return "altsum: " + message + line_end; }
+// An error as the program writes it, without its line end.
+std::string error_text(const std::string& message) { return "altsum: " + message; }
+
+std::string error_line(const std::string& message) { return error_text(message) + line_end; }
 
 // A hang is a failure, not a wait: no read waits longer than this.
 constexpr int patience_ms = 30000;
@@ -302,9 +311,6 @@ TEST_P(piped_dialogue, writes_exactly_the_expected_bytes)
     }
 }
 
-const std::string no_number = "expected a whole number for n";
-const std::string out_of_range = "n is out of range (-2147483648 to 2147483647)";
-
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(numbers, piped_dialogue, testing::Values(
     dialogue_case{"five", "5\n", "3", ""},
@@ -394,7 +400,7 @@ TEST(write_errors, at_the_prompt_end_the_run_before_any_input)
 
     for (const auto& c : cases) {
         process p = spawn({}, c.stdout_target);
-        const std::string expected = error_line("write error: " + c.reason);
+        const std::string expected = error_line(write_error + ": " + c.reason);
         EXPECT_EQ(read_expecting(p.err, expected, few_seconds_ms), expected);
         const outcome o = finish(p, "5\n");
         EXPECT_EQ(o.status, 1) << c.reason;
@@ -420,11 +426,11 @@ TEST(write_errors, of_the_result_are_reported_with_status_1)
     written.resize(static_cast<std::size_t>(n));
     EXPECT_EQ(written, prompt);
     EXPECT_EQ(o.status, 1);
-    const std::string reason_follows = "altsum: write error: ";
+    const std::string reason_follows = error_text(write_error + ": ");
     EXPECT_EQ(o.err.substr(0, reason_follows.size()), reason_follows) << o.err;
     // The reason is the C library's; only Linux's is known here.
     if (line_end == "\n") {
-        EXPECT_EQ(o.err, error_line("write error: File too large"));
+        EXPECT_EQ(o.err, error_line(write_error + ": File too large"));
     }
 }
 
@@ -435,7 +441,7 @@ void expect_read_error(int stdin_fd, const std::string& reason)
     const outcome o = run_reading_from(stdin_fd);
     close(stdin_fd);
     EXPECT_EQ(o.out, prompt);
-    EXPECT_EQ(o.err, error_line("read error: " + reason));
+    EXPECT_EQ(o.err, error_line(read_error + ": " + reason));
     EXPECT_EQ(o.status, 1);
 }
 
@@ -557,15 +563,35 @@ std::string program_as_shell_words()
     return words;
 }
 
-// Ctrl-Z would stop the program in the window's shell rather than reach it:
-// a Windows console takes it as the end of input.
-std::string in_window(const std::string& input_command)
+// The program's command line in the window, with what comes before it (a
+// pipe into it) and after it (a redirection). Ctrl-Z would stop the program
+// in the window's shell rather than reach it: a Windows console takes it as
+// the end of input.
+std::string in_window(const std::string& before, const std::string& after = "")
 {
-    return "stty susp undef; " + input_command + program_as_shell_words();
+    return "stty susp undef; " + before + program_as_shell_words() + after;
 }
 
 // The screen drops the blank that ends the prompt; the cursor shows it.
-const std::string prompt_on_screen = "Enter the value for n:";
+const std::string prompt_on_screen = prompt.substr(0, prompt.find_last_not_of(' ') + 1);
+
+// At a terminal whose input comes from elsewhere, the prompt's line is still
+// open when an error comes, whatever the error: the error starts a line of
+// its own. The tmux tests and the pseudo-terminal tests run these cases.
+struct input_elsewhere_case {
+    const char* name;
+    std::string input;     // what standard input holds, unless it is a directory
+    bool directory;        // standard input is a directory, /
+    std::string message;   // after "altsum: "; the reason of a read error is Linux's
+};
+
+const input_elsewhere_case input_elsewhere_cases[] = {
+    {"letters", "abc", false, no_number},
+    {"a number out of range", "99999999999", false, out_of_range},
+    {"a sign after a blank", " -", false, no_number},
+    {"empty input", "", false, no_number},
+    {"a directory", "", true, read_error + ": Is a directory"},
+};
 
 TEST(console, in_a_terminal_shows_the_dialogue_and_leaves_the_cursor_behind_the_sum)
 {
@@ -577,42 +603,49 @@ TEST(console, in_a_terminal_shows_the_dialogue_and_leaves_the_cursor_behind_the_
                                                            << console.screen();
     console.type("5 Enter");
     const std::string status = console.exit_status();
-    const std::string expected = "Enter the value for n: 5\n\nSum of the first n terms= 3";
+    const std::string expected = prompt + "5\n\n" + result_head + "3";
     EXPECT_EQ(console.screen(), expected);
     EXPECT_EQ(console.cursor(), "27,2\n") << "the cursor must stand right behind the sum";
     EXPECT_EQ(status, "0\n");
 }
 
-// An error starts a line of its own when the input ends: at the console's
-// own end of input (Ctrl-D on Linux; Ctrl-Z and Enter on Windows, where the
-// Enter has ended the line), and when an empty pipe is the input.
+// An error starts a line of its own when the input ends on the prompt's line:
+// at the console's own end of input (Ctrl-D on Linux; Ctrl-Z and Enter on
+// Windows, where the Enter has ended the line).
 TEST(console, in_a_terminal_shows_an_error_on_a_line_of_its_own)
 {
     if (output_of("command -v tmux").empty())
         GTEST_SKIP() << "tmux is not installed";
     const bool windows = line_end == "\r\n";
-    const std::string error = "altsum: expected a whole number for n";
-    const struct {
-        const char* name;
-        std::string input_command;
-        std::string keys;  // typed once the prompt shows
-        std::string screen;
-    } cases[] = {
-        {"end of input typed", "", windows ? "C-z Enter" : "C-d",
-            windows ? prompt_on_screen + " ^Z\n" + error : prompt_on_screen + "\n" + error},
-        {"an empty pipe", "printf '' | ", "", prompt_on_screen + "\n" + error},
-    };
-    for (const auto& c : cases) {
-        const tmux_session console(in_window(c.input_command));
-        if (!c.keys.empty()) {
-            ASSERT_TRUE(console.shows(prompt_on_screen, "23,0\n"))
-                << c.name << ": expected the prompt:\n"
-                << prompt_on_screen << "\ngot:\n"
-                << console.screen();
-            console.type(c.keys);
-        }
+    const tmux_session console(in_window(""));
+    ASSERT_TRUE(console.shows(prompt_on_screen, "23,0\n")) << "expected the prompt:\n"
+                                                           << prompt_on_screen << "\ngot:\n"
+                                                           << console.screen();
+    console.type(windows ? "C-z Enter" : "C-d");
+    const std::string status = console.exit_status();
+    EXPECT_EQ(console.screen(),
+        prompt_on_screen + (windows ? " ^Z\n" : "\n") + error_text(no_number));
+    EXPECT_EQ(status, "1\n");
+}
+
+TEST(console, with_input_from_elsewhere_shows_an_error_on_a_line_of_its_own)
+{
+    if (output_of("command -v tmux").empty())
+        GTEST_SKIP() << "tmux is not installed";
+    const bool windows = line_end == "\r\n";
+    for (const auto& c : input_elsewhere_cases) {
+        const tmux_session console(c.directory
+                ? in_window("", "</")
+                : in_window("printf %s " + shell_quoted(c.input) + " | "));
         const std::string status = console.exit_status();
-        EXPECT_EQ(console.screen(), c.screen) << c.name;
+        std::string expected = prompt_on_screen + "\n" + error_text(c.message);
+        std::string shown = console.screen();
+        if (windows && c.directory) {
+            // The C library's reason for the failure is Wine's own.
+            expected = prompt_on_screen + "\n" + error_text(read_error + ": ");
+            shown = shown.substr(0, expected.size());
+        }
+        EXPECT_EQ(shown, expected) << c.name;
         EXPECT_EQ(status, "1\n") << c.name;
     }
 }
@@ -648,14 +681,14 @@ int exit_status_of(process& p)
 
 // What a pseudo-terminal shows of a run whose standard output and error are
 // the terminal: the prompt, then what the keys typed there bring (the
-// terminal echoes them, and shows a line end as \r\n). With input_is_empty,
-// standard input is /dev/null instead and nothing is typed.
+// terminal echoes them, and shows a line end as \r\n). With stdin_fd,
+// standard input is that instead and nothing is typed.
 struct terminal_run {
     std::string screen;
     int status = -1;
 };
 
-terminal_run run_at_terminal(const std::string& keys, bool input_is_empty = false)
+terminal_run run_at_terminal(const std::string& keys, int stdin_fd = -1)
 {
     terminal_run result;
     int terminal = -1;
@@ -665,11 +698,8 @@ terminal_run run_at_terminal(const std::string& keys, bool input_is_empty = fals
         return result;
     }
     if (pid == 0) {
-        if (input_is_empty) {
-            const int empty = open("/dev/null", O_RDONLY);
-            if (empty < 0 || dup2(empty, STDIN_FILENO) < 0)
-                die_in_child("/dev/null");
-        }
+        if (stdin_fd >= 0 && dup2(stdin_fd, STDIN_FILENO) < 0)
+            die_in_child("dup2");
         exec_program({});
     }
     process program(pid, terminal, -1, -1);
@@ -689,7 +719,7 @@ TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
 {
     // The Enter key sends a carriage return.
     const terminal_run seen = run_at_terminal("5\r");
-    EXPECT_EQ(seen.screen, "Enter the value for n: 5\r\n\r\nSum of the first n terms= 3");
+    EXPECT_EQ(seen.screen, prompt + "5\r\n\r\n" + result_head + "3");
     EXPECT_EQ(seen.status, 0);
 }
 
@@ -697,21 +727,41 @@ TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
 // its own; when Enter has ended that line, no empty line comes between.
 TEST(native_console, shows_an_error_on_a_line_of_its_own)
 {
-    const std::string error = "altsum: expected a whole number for n\r\n";
+    const std::string error = error_text(no_number) + "\r\n";
     const struct {
         const char* name;
         std::string keys;
-        bool input_is_empty;
         std::string screen;
     } cases[] = {
-        {"Ctrl-D at the prompt", "\x04", false, prompt + "\r\n" + error},
-        {"Enter, then Ctrl-D", "\r\x04", false, prompt + "\r\n" + error},
-        {"blanks, then Ctrl-D twice", "  \x04\x04", false, prompt + "  \r\n" + error},
-        {"empty standard input", "", true, prompt + "\r\n" + error},
+        {"Ctrl-D at the prompt", "\x04", prompt + "\r\n" + error},
+        {"Enter, then Ctrl-D", "\r\x04", prompt + "\r\n" + error},
+        {"blanks, then Ctrl-D twice", "  \x04\x04", prompt + "  \r\n" + error},
+        {"letters, then Enter", "abc\r", prompt + "abc\r\n" + error},
     };
     for (const auto& c : cases) {
-        const terminal_run seen = run_at_terminal(c.keys, c.input_is_empty);
+        const terminal_run seen = run_at_terminal(c.keys);
         EXPECT_EQ(seen.screen, c.screen) << c.name;
+        EXPECT_EQ(seen.status, 1) << c.name;
+    }
+}
+
+TEST(native_console, with_input_from_elsewhere_shows_an_error_on_a_line_of_its_own)
+{
+    for (const auto& c : input_elsewhere_cases) {
+        std::FILE* file = c.directory ? nullptr : std::tmpfile();
+        const int input = c.directory ? open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                      : (file == nullptr ? -1 : fileno(file));
+        ASSERT_GE(input, 0) << c.name << ": " << std::strerror(errno);
+        if (file != nullptr) {
+            ASSERT_EQ(std::fwrite(c.input.data(), 1, c.input.size(), file), c.input.size());
+            ASSERT_TRUE(std::fflush(file) == 0 && lseek(input, 0, SEEK_SET) == 0);
+        }
+        const terminal_run seen = run_at_terminal("", input);
+        if (file != nullptr)
+            std::fclose(file);
+        else
+            close(input);
+        EXPECT_EQ(seen.screen, prompt + "\r\n" + error_text(c.message) + "\r\n") << c.name;
         EXPECT_EQ(seen.status, 1) << c.name;
     }
 }
@@ -729,7 +779,7 @@ TEST(native_write_errors, at_the_close_of_stdout_are_reported_with_status_1)
     const struct {
         const char* errno_value;
         std::string message;
-    } cases[] = {{"5", "write error: Input/output error"}, {"0", "write error"}};
+    } cases[] = {{"5", write_error + ": Input/output error"}, {"0", write_error}};
     for (const auto& c : cases) {
         redirections r;
         r.environment = {preload, std::string("ALTSUM_FAILING_CLOSE_ERRNO=") + c.errno_value};
