@@ -580,9 +580,9 @@ const std::string prompt_on_screen = prompt.substr(0, prompt.find_last_not_of(' 
 // its own. The tmux tests and the pseudo-terminal tests run these cases.
 struct input_elsewhere_case {
     const char* name;
-    std::string input;     // what standard input holds, unless it is a directory
-    bool directory;        // standard input is a directory, /
-    std::string message;   // after "altsum: "; the reason of a read error is Linux's
+    std::string input;    // what standard input holds, unless it is a directory
+    bool directory;       // standard input is a directory, /
+    std::string message;  // after "altsum: "; the reason of a read error is Linux's
 };
 
 const input_elsewhere_case input_elsewhere_cases[] = {
@@ -623,8 +623,8 @@ TEST(console, in_a_terminal_shows_an_error_on_a_line_of_its_own)
                                                            << console.screen();
     console.type(windows ? "C-z Enter" : "C-d");
     const std::string status = console.exit_status();
-    EXPECT_EQ(console.screen(),
-        prompt_on_screen + (windows ? " ^Z\n" : "\n") + error_text(no_number));
+    EXPECT_EQ(
+        console.screen(), prompt_on_screen + (windows ? " ^Z\n" : "\n") + error_text(no_number));
     EXPECT_EQ(status, "1\n");
 }
 
