@@ -6,6 +6,7 @@
 //   COMMAND   how to start the program, e.g. build/altsum or wine altsum.exe
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -643,7 +644,7 @@ TEST(console, with_input_from_elsewhere_shows_an_error_on_a_line_of_its_own)
         if (windows && c.directory) {
             // The C library's reason for the failure is Wine's own.
             expected = prompt_on_screen + "\n" + error_text(read_error + ": ");
-            shown = shown.substr(0, expected.size());
+            shown.resize(std::min(shown.size(), expected.size()));
         }
         EXPECT_EQ(shown, expected) << c.name;
         EXPECT_EQ(status, "1\n") << c.name;
