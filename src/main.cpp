@@ -50,7 +50,7 @@ bool is_terminal(std::FILE* stream)
 // console ends input with Ctrl-Z and Enter, and the Enter has ended the line
 // already. Nothing changes when standard output is not a terminal: scripts
 // compare those bytes.
-void end_open_prompt_line(const read_result& n)
+void end_open_prompt_line([[maybe_unused]] const read_result& n)
 {
     if (!is_terminal(stdout))
         return;
