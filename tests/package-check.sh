@@ -135,10 +135,6 @@ check_deb() {
     [ "$found" = "$maintainer" ] || fail "$package is maintained by $found, not $maintainer"
     dpkg-deb -f "$package" >"$work/fields"
     no_placeholder "$package" "$work/fields"
-    lintian --pedantic -I --fail-on error,warning,info,pedantic "$package" >"$work/lintian.log" 2>&1 ||
-        { cat "$work/lintian.log" >&2; fail "lintian failed on $package"; }
-    grep -v '^running with root privileges' "$work/lintian.log" >"$work/lintian-tags" &&
-        { cat "$work/lintian-tags" >&2; fail "lintian has tags for $package"; }
     # man-db heads or foots the page with the program's name and version.
     MANWIDTH=80 man -l "$work/deb-$1/usr/share/man/man1/altsum.1.gz" 2>/dev/null |
         grep -q "altsum $version" || fail "the manual page of $package does not name altsum $version"
@@ -240,6 +236,20 @@ check_zip() {
     same_as_tested "$exe" "$matrix/windows/altsum.exe"
 }
 
+# lintian, pedantic and with its informational tags, has nothing to say of
+# any .deb. One run takes them all, in a third of the time of a run each;
+# only when it finds something does a run each tell which package it is.
+check_lintian() {
+    step "lintian on every .deb"
+    lintian --pedantic -I --fail-on error,warning,info,pedantic "$dist"/*.deb >"$work/lintian.log" 2>&1 &&
+        ! grep -qv '^running with root privileges' "$work/lintian.log" && return 0
+    for package in "$dist"/*.deb; do
+        lintian --pedantic -I "$package" 2>&1 | grep -v '^running with root privileges' |
+            sed "s|^|$package: |" >&2
+    done
+    fail "lintian has something to say of the packages"
+}
+
 # The commit's tracked files, byte for byte, under one folder; unpacked, with
 # no git, it builds as a clone does.
 check_source_archive() {
@@ -308,6 +318,7 @@ main() {
         *) fail "no check for $name" ;;
         esac
     done
+    check_lintian
     check_fortify
     check_modes
     check_reproducible
