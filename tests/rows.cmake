@@ -14,7 +14,8 @@
 #                       pattern: the narrowest up to EXPECT_VARIANT
 #             choice    that sum takes EXPECT_VARIANT here
 #             e2e       the end-to-end suite, or the cases in E2E_FILTER
-#             static_e2e the same against the static program of the tarball
+#             static_e2e the same, but for the worst case, against the static
+#                       program of the tarball
 #             attributes that the programs record the CPU's baseline, where
 #                       the table gives the attribute that says so
 #             documents the examples in the documents that this build
@@ -160,8 +161,12 @@ function(add_test_row name)
                     ENVIRONMENT ALTSUM_E2E_FAILING_CLOSE_ENV=${failing_close_env})
             endif()
         elseif(kind STREQUAL "static_e2e")
-            add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests> ${e2e_filter}
-                ${line_end} ${launcher} ${dir}/static/altsum)
+            # The static program is linked from the very objects of the
+            # dynamic one: the worst case, which only sum's loop decides and
+            # which takes seconds under an emulator, runs against the dynamic
+            # program alone.
+            add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests>
+                --gtest_filter=-numbers/*/largest ${line_end} ${launcher} ${dir}/static/altsum)
         elseif(kind STREQUAL "attributes")
             if(NOT cpu_attribute)
                 continue()
