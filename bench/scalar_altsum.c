@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 /* A minimal C program with altsum's dialogue, printf and scanf around the
    scalar loop: the baseline that whole runs of altsum are timed against. */
 #include <stdio.h>

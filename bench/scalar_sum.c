@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 #include "scalar_sum.h"
 
 int scalar_sum(int n)

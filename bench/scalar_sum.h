@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 /* The yardstick for the speed of sum(): the same alternating sum as a
    straightforward scalar loop, compiled without vectorisation. */
 #ifndef ALTSUM_SCALAR_SUM_H

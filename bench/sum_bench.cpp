@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 // Each variant of sum's loop that this CPU runs, and sum itself, against the
 // straightforward scalar loop, in terms summed per second.
 #include <benchmark/benchmark.h>

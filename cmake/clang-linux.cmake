@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Builds for Linux on one CPU of the table (linux-cpus.txt), named by its
 # Debian architecture in ALTSUM_CPU (each CPU's preset sets it), with Clang,
 # against the C library, libstdc++ and binutils of Debian's toolchain for it,

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # The Clang cross build for Windows against MinGW-w64's POSIX thread model,
 # whose libstdc++ has std::mutex, as GoogleTest needs: for the Windows unit
 # tests, linked statically. The program itself is built with

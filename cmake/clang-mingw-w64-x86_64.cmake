@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Cross-compiles for 64-bit Windows on x86-64 with Clang, against MinGW-w64's
 # headers, C runtime and libstdc++, as Debian's x86_64-w64-mingw32-g++ has
 # them. That compiler is asked where they are, so no GCC version is written

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Run by CPack for each generator (through CPACK_PROJECT_CONFIG_FILE, with
 # altsum_build set): which parts of the build's install tree the download
 # holds (cmake/packaging.cmake names them). The Windows .zip holds all of it.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # For a toolchain file, once it has set `sysroot`: libraries, headers and
 # packages come from the target's own tree there, and the programs that the
 # build runs from the build machine.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Run by CPack for each generator (through CPACK_PROJECT_CONFIG_FILE, with
 # altsum_program set): for the .deb, its Depends line, from the versions of
 # the C library that the program asks for. The program needs only the C

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Run by CPack after it has made the packages (CPACK_POST_BUILD_SCRIPTS): the
 # members of a .deb (an ar archive) carry the modes that their files had when
 # CPack wrote them, under the umask of whoever builds. Each member's mode

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Hardening, as Debian builds its packages (DEB_BUILD_MAINT_OPTIONS=
 # hardening=+all): on by default with GCC and Clang, so that a plain
 # `cmake -B build` gets it too, and distributions add their own flags on top.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Reads the table of Linux CPUs, linux-cpus.txt beside this file (which says
 # what each column holds), for shell scripts.
 #

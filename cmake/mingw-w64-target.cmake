@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # What the Windows toolchain files, Clang's and GCC's, share: 64-bit Windows
 # on x86-64 with MinGW-w64's tree, whose programs use the system's
 # msvcrt.dll as their C library; its resource compiler; and the linker's

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Cross-compiles for 64-bit Windows on x86-64 with MinGW-w64's GCC: now only
 # for the Windows yardstick of the benchmark (the windows-bench preset).
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-target.cmake)

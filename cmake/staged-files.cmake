@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Run by CPack after it has installed what it packs and before it packs it
 # (CPACK_PRE_BUILD_SCRIPTS): every directory of that tree gets 0755, every
 # program in a bin folder 0755 and every other file 0644, whatever the umask

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 // Fuzzes read_n against an oracle of its own: the token that the C-locale
 // rules select (white space, an optional sign, digits), that token's value by
 // a separate conversion, and the bytes that must stay unread.

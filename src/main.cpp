@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 // altsum: asks for a whole number n and writes the alternating sum
 // 1 - 2 + 3 - 4 + ... +/- n. Command-line arguments are ignored.
 #include <cerrno>

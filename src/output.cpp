@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 #include "output.h"
 
 // The return values alone are not enough: printf on Windows can count

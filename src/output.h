@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 // Writing to a stream that a script reads: each write is pushed out at once,
 // and any loss is seen, so that a lost result is never taken for a good one.
 #ifndef ALTSUM_OUTPUT_H

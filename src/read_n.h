@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 // Reading the count n from a text stream: one decimal integer, as a user
 // types it at the prompt.
 #ifndef ALTSUM_READ_N_H

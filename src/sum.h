@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 // The alternating sum 1 - 2 + 3 - 4 + ... +/- n, the program's one computation.
 #ifndef ALTSUM_SUM_H
 #define ALTSUM_SUM_H

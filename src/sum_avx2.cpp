@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 #include "sum_loop.h"
 #include "sum_variants.h"
 

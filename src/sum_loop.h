@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 // The alternating sum as a term-by-term loop, written for the vectoriser.
 // Each sum_*.cpp unit includes it and is compiled for one vector width, as
 // one variant of sum, so everything here has internal linkage: each unit

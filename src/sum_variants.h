@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 // The variants of sum's loop, one for each vector width, that sum chooses
 // from at each call: the x86-64 baseline (SSE2, or whatever the target has),
 // AVX2 and AVX-512. Which of them a build holds depends on the target and the

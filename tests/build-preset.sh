@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Builds the program as PRESET ships it in BUILD_DIR, for a row of the test
 # matrix; CMAKE_ARGS add to the preset (the unit tests, say), and warnings
 # are errors. Run from the source folder, where CMakePresets.json is.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Checks that the Debian changelog and the RPM changelog each have an entry
 # for VERSION, the version in project().
 #

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 // Preloaded into the program by the end-to-end tests (LD_PRELOAD): closing
 // standard output really closes it, then reports failure, as a file system
 // that tells of a lost write only at close does. The failure's errno is EIO,

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Checks that every message the program writes on an error, as the calls of
 # fail and fail_with_reason in MAIN_SOURCE spell it, stands word for word,
 # after "altsum: ", among the entries of the manual page's DIAGNOSTICS.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Runs the examples in the documents against the built program and checks
 # that it writes what they show, byte for byte. An example is a command line
 # that begins with "$ " in an indented block of Markdown, or in a .EX block

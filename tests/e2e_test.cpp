@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 // Runs the real program as a user would: standard input through a pipe (or a
 // terminal), both outputs captured, every byte and the exit status compared.
 //

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Checks that each program records the CPU it was built for as the line that
 # `readelf -A` must show for the CPU's baseline (the table of Linux CPUs has
 # it): a build that drifted past the baseline, to ARMv7 on armel or to V on

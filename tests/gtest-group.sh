@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Runs a group of GoogleTest tests in one process, as CTest test, and turns
 # its outcome into CTest's terms:
 #   - a run that fails is a failure, whatever else it printed;

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Checks a Linux build of the program as Debian checks its packages
 # (hardening=+all): every source of the program was compiled with the stack
 # protector, fortify, format checks, position-independent code and the CPU's

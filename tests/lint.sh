@@ -1,6 +1,10 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Checks the formatting of every C and C++ file and runs clang-tidy and
-# cppcheck over them; prints only what they find, and any finding fails.
+# cppcheck over them, and checks that every file of the source states its
+# copyright and licence (reuse lint: in the file, or in .reuse/dep5); prints
+# only what they find, and any finding fails.
 # clang-tidy takes each file's flags from the compile databases of the test,
 # bench and fuzz builds, which this configures first.
 set -eu
@@ -12,6 +16,10 @@ done
 sources=$(git ls-files '*.c' '*.cpp' '*.h')
 
 clang-format --dry-run --Werror $sources
+
+reuse_log=$(mktemp)
+reuse lint >"$reuse_log" 2>&1 || { cat "$reuse_log" >&2; rm -f "$reuse_log"; exit 1; }
+rm -f "$reuse_log"
 
 # clang-tidy tells how many warnings the compiler generated, findings or
 # not; only its findings are shown. The files are checked in parallel, one

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the altsum authors
+// SPDX-License-Identifier: MIT
 // A stream that the system refuses: its own mode allows reading (or
 // writing), but the descriptor under it has been swapped for one opened only
 // the other way, so every read (or write) fails in the system, as it does for

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Checks that each variant of sum's loop is compiled for its vector width:
 # the baseline's code uses xmm registers and none wider, the AVX2 variant's
 # ymm, the AVX-512 variant's zmm. A variant built without its -m flag still

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Readies or stops the Wine prefix that the Windows end-to-end tests run in.
 #
 #   wine-server.sh start PREFIX PROGRAM.exe
