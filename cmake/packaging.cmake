@@ -1,10 +1,43 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Installing and packing: `cmake --install` lays out the program, its manual
 # page and its documents as a small Unix tool's are laid out (for Windows, the
-# .exe with README.md and LICENSE at the top). A build for a CPU of the table
-# of Linux CPUs has CPack pack each download from its own part of that tree
-# (an install component): the Debian package, the RPM where the table names
-# one, and the tarball of the static program; a build for Windows, the .zip.
+# .exe with README.md, LICENSE and NOTICE at the top). A build for a CPU of
+# the table of Linux CPUs has CPack pack each download from its own part of
+# that tree (an install component): the Debian package, the RPM where the
+# table names one, and the tarball of the static program; a build for
+# Windows, the .zip.
 include(GNUInstallDirs)
+set(licence ${PROJECT_SOURCE_DIR}/LICENSES/MIT.txt)
+
+# A program that ships carries a notice of what its link took in, and the
+# terms of each part (packaging/notice.sh, packaging/components.txt): the
+# linker writes its map beside it, and the notice is made from the map.
+# FORMAT is text, for a NOTICE, or debian, for a .deb's copyright file;
+# PATH is the program's path in the download.
+set(notices ${PROJECT_BINARY_DIR}/notices)
+function(add_notice name program format path)
+    set(out_dir ${notices}/${name})
+    if(format STREQUAL "debian")
+        set(notice ${out_dir}/copyright)
+    else()
+        set(notice ${out_dir}/NOTICE)
+    endif()
+    add_custom_command(OUTPUT ${notice} ${out_dir}/sources ${out_dir}/licence
+        COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/notice.sh ${format}
+            $<TARGET_FILE:${program}>.map ${PROJECT_BINARY_DIR} ${path} ${PROJECT_VERSION} ${out_dir}
+        DEPENDS ${program} ${PROJECT_SOURCE_DIR}/packaging/notice.sh
+            ${PROJECT_SOURCE_DIR}/packaging/components.txt ${licence}
+        VERBATIM)
+    add_custom_target(altsum_notice_${name} ALL DEPENDS ${notice})
+endfunction()
+if(WIN32 OR ALTSUM_CPU)
+    foreach(program altsum altsum_static)
+        if(TARGET ${program})
+            target_link_options(${program} PRIVATE LINKER:-Map=$<TARGET_FILE:${program}>.map)
+        endif()
+    endforeach()
+endif()
 
 # The manual page carries the version from project(), and the changelogs
 # the maintainer's name and address.
@@ -16,12 +49,15 @@ configure_file(packaging/debian/changelog.in ${debian_changelog} @ONLY)
 configure_file(packaging/rpm/changelog.in ${rpm_changelog} @ONLY)
 
 if(WIN32)
+    add_notice(zip altsum text altsum.exe)
     install(TARGETS altsum RUNTIME DESTINATION .)
-    install(FILES README.md LICENSE DESTINATION .)
+    install(FILES README.md ${notices}/zip/NOTICE DESTINATION .)
+    install(FILES ${licence} DESTINATION . RENAME LICENSE)
 elseif(NOT ALTSUM_CPU)
     install(TARGETS altsum)
     install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${licence} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE)
 else()
     # program: what the .deb and the RPM share, laid out as Debian asks, with
     # the manual page compressed (gzip -n keeps the name and the time out of
@@ -37,21 +73,33 @@ else()
     install(TARGETS altsum COMPONENT program)
     install(FILES ${docs}/altsum.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
-    # debian: the .deb's own. Its licence is the whole text in its copyright
-    # file: a second copy is one that Debian asks packages not to ship.
-    install(FILES packaging/debian/copyright ${docs}/changelog.gz
+    # debian: the .deb's own. Its licences are in its copyright file, which
+    # leaves the texts that every Debian system has to
+    # /usr/share/common-licenses: a second copy is one that Debian asks
+    # packages not to ship.
+    add_notice(deb altsum debian usr/bin/altsum)
+    install(FILES ${notices}/deb/copyright ${docs}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
     install(FILES packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME altsum COMPONENT debian EXCLUDE_FROM_ALL)
-    # rpm: the RPM's own, the licence, which it marks as one; its changelog is
-    # its %changelog.
-    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT rpm EXCLUDE_FROM_ALL)
-    # tarball: the static program, with the manual page as it is.
-    install(TARGETS altsum_static COMPONENT tarball EXCLUDE_FROM_ALL)
-    install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-        COMPONENT tarball EXCLUDE_FROM_ALL)
-    install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
-        COMPONENT tarball EXCLUDE_FROM_ALL)
+    # rpm: the RPM's own, the licence and the notice, which it marks as
+    # licence files; its changelog is its %changelog.
+    add_notice(rpm altsum text /usr/bin/altsum)
+    install(FILES ${licence} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE
+        COMPONENT rpm EXCLUDE_FROM_ALL)
+    install(FILES ${notices}/rpm/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT rpm EXCLUDE_FROM_ALL)
+    # tarball: the static program, with the manual page as it is, where the
+    # table gives the CPU one.
+    if(TARGET altsum_static)
+        add_notice(tarball altsum_static text bin/altsum)
+        install(TARGETS altsum_static COMPONENT tarball EXCLUDE_FROM_ALL)
+        install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+            COMPONENT tarball EXCLUDE_FROM_ALL)
+        install(FILES README.md ${notices}/tarball/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+            COMPONENT tarball EXCLUDE_FROM_ALL)
+        install(FILES ${licence} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE
+            COMPONENT tarball EXCLUDE_FROM_ALL)
+    endif()
 endif()
 
 # Packages are made for Windows and for the CPUs of the table, each named
@@ -82,7 +130,8 @@ file(APPEND ${cpack_options} "set(ENV{TZ} UTC0)\n")
 file(APPEND ${cpack_options} "set(altsum_program \"${PROJECT_BINARY_DIR}/altsum\")\n"
     "set(altsum_build \"${PROJECT_BINARY_DIR}\")\n"
     "include(\"${PROJECT_SOURCE_DIR}/cmake/cpack-components.cmake\")\n"
-    "include(\"${PROJECT_SOURCE_DIR}/cmake/deb-depends.cmake\")\n")
+    "include(\"${PROJECT_SOURCE_DIR}/cmake/deb-depends.cmake\")\n"
+    "include(\"${PROJECT_SOURCE_DIR}/cmake/rpm-licence.cmake\")\n")
 set(CPACK_PROJECT_CONFIG_FILE ${cpack_options})
 
 # The modes in the packages do not depend on the umask of whoever builds.
@@ -99,7 +148,7 @@ the alternating sum 1 - 2 + 3 - 4 + ... +/- n to standard output, exact to
 the byte and with nothing after the last digit, so that scripts can compare
 its output. Input without a number, a number outside 32 bits, and read or
 write failures give a one-line error and exit status 1.")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_LICENSE ${licence})
 set(CPACK_VERBATIM_VARIABLES ON)
 if(WIN32)
     # The .exe is stripped when it is linked, so the one in the .zip is the
@@ -108,7 +157,10 @@ if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-${altsum_cpu}-windows)
 else()
-    set(CPACK_GENERATOR DEB TGZ)
+    set(CPACK_GENERATOR DEB)
+    if(TARGET altsum_static)
+        list(APPEND CPACK_GENERATOR TGZ)
+    endif()
     if(target_rpm)
         list(APPEND CPACK_GENERATOR RPM)
     endif()
@@ -126,7 +178,8 @@ else()
     set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
     set(CPACK_RPM_PACKAGE_ARCHITECTURE ${target_rpm})
     set(CPACK_RPM_PACKAGE_RELEASE 1)
-    set(CPACK_RPM_PACKAGE_LICENSE MIT)
+    # The RPM's License: its program's licences, which cmake/rpm-licence.cmake
+    # reads from its notice when CPack runs.
     # openSUSE sorts packages by group; Fedora and RHEL ignore the tag.
     set(CPACK_RPM_PACKAGE_GROUP Productivity/Scientific/Math)
     set(CPACK_RPM_PACKAGE_SUMMARY "Writes the alternating sum 1 - 2 + 3 - 4 + ... of the first n numbers")
@@ -137,7 +190,8 @@ else()
     set(CPACK_RPM_PACKAGE_AUTOREQ ON)
     set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
         /usr/share/man /usr/share/man/man1)
-    set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/altsum/LICENSE")
+    set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/altsum/LICENSE"
+        "%license /usr/share/doc/altsum/NOTICE")
     # rpm's post-install scripts would strip the program again, with the
     # build machine's binutils. The build time and host, and every file's
     # time, come from SOURCE_DATE_EPOCH, so that two builds give the same

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Builds every artifact of a release into build/dist/, and nothing else
 # there: the source archive; for each package preset in CMakePresets.json,
 # what its workflow makes (the .deb, the static tarball and, where the table
-# of Linux CPUs names one, the RPM of a Linux CPU; the Windows .zip); and
-# SHA256SUMS, which `sha256sum -c SHA256SUMS` checks. Each platform's tree is
-# built once, from nothing. Stops at the first failure.
+# of Linux CPUs names one, the RPM of a Linux CPU; the Windows .zip); the
+# Debian source packages that the downloads' notices name, of the libraries
+# linked into their programs whose licences ask for their source to come
+# with them; and SHA256SUMS, which `sha256sum -c SHA256SUMS` checks. Each
+# platform's tree is built once, from nothing. Stops at the first failure.
 #
 #   bash packaging/release.sh
 set -euo pipefail
@@ -55,6 +59,12 @@ for preset in $presets; do
     [ -n "$made" ] || fail "the $preset workflow made no package in $folder"
     cp $made "$dist/"
 done
+
+# The sources, fetched once per machine and checked against Debian's signed
+# index (packaging/debian-sources.sh).
+for preset in $presets; do
+    cat build/"$preset"/notices/*/sources
+done | LC_ALL=C sort -u | sh packaging/debian-sources.sh "$dist"
 (cd "$dist" && LC_ALL=C sha256sum -- * >SHA256SUMS)
 echo "release: $dist holds:"
 cat "$dist/SHA256SUMS"

@@ -1,11 +1,14 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # Checks what ships. Makes the release (packaging/release.sh) and checks that
-# build/dist holds exactly the files that the table of Linux CPUs and the
-# package presets call for, and each of them for its CPU: that its programs
-# are, byte for byte, those that the test matrix ran as that CPU's baseline;
-# their hardening and linking; its files, modes and fields; and lintian or
-# rpmlint. Then the manual page, and a clone made differently that must give
-# the same release.
+# build/dist holds exactly the files that the table of Linux CPUs, the
+# package presets and Debian's index of sources call for, and each of them
+# for its CPU: that its programs are, byte for byte, those that the test
+# matrix ran as that CPU's baseline; their hardening and linking; its files,
+# modes and fields; its notice, licences and the sources it names; and
+# lintian or rpmlint. Then the manual page, and a clone made differently that
+# must give the same release.
 #
 # Run it as root (RPMs install into a root) after
 # `cmake --workflow --preset test-all`, whose programs it compares with.
@@ -18,6 +21,9 @@ maintainer=$(sed -n 's/^set(ALTSUM_MAINTAINER "\(.*\)")$/\1/p' CMakeLists.txt)
 libc=$(sed -n 's/.*`libc6 (>= \([0-9.]*\))`.*/\1/p' README.md)
 dist=build/dist
 matrix=$top/build/test-all
+# The glibc that the static programs are linked with: Debian's own, at the
+# version of this machine's libc6-dev (cmake/static-libc.sh).
+glibc=$(dpkg-query -W -f='${source:Version}' libc6-dev)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -33,16 +39,21 @@ cpu_row() {
     eval "$(sh cmake/linux-cpus.sh row "$1" "$2")" || fail "no CPU whose $1 is $2"
 }
 
-# The files a release must hold, from the table and the package presets.
+# The files a release must hold, from the table and the package presets, and
+# the files of glibc's source package, as Debian's index of sources lists
+# them, where a tarball links glibc in.
 expected_release() {
     echo "altsum-$version.tar.gz"
+    tarballs=0
     for deb in $(sh cmake/linux-cpus.sh column deb); do
         cpu_row deb "$deb"
         echo "altsum_${version}_$deb.deb"
-        echo "altsum-$version-$cpu-linux.tar.gz"
+        [ -z "$static" ] || { echo "altsum-$version-$cpu-linux.tar.gz" && tarballs=1; }
         [ -z "$rpm" ] || echo "altsum-$version-1.$rpm.rpm"
     done
     cmake --list-presets=package | grep -q '^ *"windows"' && echo "altsum-$version-x86_64-windows.zip"
+    [ "$tarballs" = 0 ] || apt-get source --print-uris --only-source "glibc=$glibc" 2>/dev/null |
+        sed -n "s/^'[^']*' \([^ ]*\) .*/\1/p"
 }
 
 # Fails unless the listing in the file $1, sorted as in the C locale, is
@@ -80,6 +91,74 @@ check_elf() {
     *) fail "no mark known for the control-flow protection $protection" ;;
     esac
     "$triple-objdump" -d "$program" | grep -qE "$mark" || fail "$program has no control-flow protection in its code"
+}
+
+# The program in a download can be run by every user: its mode, as the
+# download's listing gives it, is 0755.
+check_program_mode() {
+    [ "$2" = -rwxr-xr-x ] || fail "the program in $1 has the mode ${2:-(none)}, not -rwxr-xr-x"
+}
+
+# Whether the text of the file $2 holds the whole text of the file $1, its
+# lines in order, as a quotation does.
+holds() {
+    awk 'FILENAME == ARGV[1] { part = part $0 "\n"; next } { whole = whole $0 "\n" }
+        END { exit index(whole, part) == 0 }' "$1" "$2"
+}
+
+# A notice carries the licence of GCC's runtime libraries, with its
+# exception, wherever it names them.
+check_gcc_licence() {
+    grep -qE '^ *(libgcc|libstdc\+\+) [0-9]' "$2" || return 0
+    holds /usr/share/common-licenses/GPL-3 "$2" || fail "$1 names GCC's runtime libraries but lacks the GPL-3"
+    grep -q '^GCC RUNTIME LIBRARY EXCEPTION$' "$2" || fail "$1 names GCC's runtime libraries but lacks their exception"
+}
+
+# Every dynamic program is linked with GCC's start-up files (crtbegin and
+# crtend), parts of libgcc, so the .deb's copyright and the RPM's notice name
+# libgcc.
+check_names_libgcc() {
+    grep -qE '^ *libgcc [0-9]' "$2" || fail "$1 does not name libgcc, which its program is linked with"
+}
+
+# A static tarball's notice names the exact glibc that its program is linked
+# with, and the source package of it that the release carries, and holds the
+# LGPL 2.1 and the notices of glibc's copyright file, as Debian gives it.
+check_glibc_notice() {
+    grep -qx "GNU C Library $glibc" "$2" || fail "$1's notice does not name the GNU C Library $glibc"
+    grep -qF "glibc_${glibc#*:}.dsc" "$2" || fail "$1's notice does not name glibc_${glibc#*:}.dsc"
+    holds /usr/share/common-licenses/LGPL-2.1 "$2" || fail "$1's notice lacks the LGPL 2.1"
+    holds /usr/share/doc/libc6-dev/copyright "$2" || fail "$1's notice lacks glibc's copyright file"
+    check_gcc_licence "$@"
+}
+
+# The .exe is linked with MinGW-w64's run-time code, among it David M. Gay's
+# and Lucent's gdtoa and Keith Marshall's printf: the .zip's notice holds
+# MinGW-w64's copyright file, which has their notices and the ZPL 2.1.
+check_mingw_notice() {
+    holds /usr/share/doc/mingw-w64-x86-64-dev/copyright "$2" || fail "$1's notice lacks MinGW-w64's copyright file"
+    for licence in ZPL-2.1 Lucent David-Gay Keith-Marshall; do
+        grep -q "^License: $licence\$" "$2" || fail "$1's notice lacks the licence $licence"
+    done
+    check_gcc_licence "$@"
+}
+
+# Each lintian override is limited to what it is about: it names, after its
+# tag, the context that lintian gives, and a file in brackets must be one
+# that the package holds.
+check_overrides() {
+    grep -v -e '^#' -e '^$' "$2" >"$work/overrides" || true
+    dpkg-deb -c "$1" | awk '{ print $NF }' >"$work/override-listing"
+    while read -r _ tag context; do
+        [ -n "$context" ] || fail "$1 overrides $tag everywhere: its override names no file or context"
+        case $context in
+        "["*"]")
+            file=${context#[}
+            grep -qx "./${file%]}" "$work/override-listing" ||
+                fail "$1 overrides $tag for ${file%]}, which it does not hold"
+            ;;
+        esac
+    done <"$work/overrides"
 }
 
 # A program that ships is stripped, with no .comment either.
@@ -126,8 +205,11 @@ check_deb() {
         ./usr/share/man/ ./usr/share/man/man1/ ./usr/share/man/man1/altsum.1.gz
     dpkg-deb -x "$package" "$work/deb-$1"
     program=$work/deb-$1/usr/bin/altsum
+    check_program_mode "$package" "$(dpkg-deb -c "$package" | awk '$NF == "./usr/bin/altsum" { print $1 }')"
     check_elf "$program"
     check_stripped "$program"
+    check_names_libgcc "$package" "$work/deb-$1/usr/share/doc/altsum/copyright"
+    check_overrides "$package" "$work/deb-$1/usr/share/lintian/overrides/altsum"
     sh tests/hardening-flags.sh "build/$1" $protection
     depends=$(dpkg-deb -f "$package" Depends)
     [ "$depends" = "libc6 (>= $libc)" ] || fail "$package depends on $depends; the README says libc6 (>= $libc)"
@@ -150,7 +232,18 @@ check_rpm() {
     [ "$newest" = "$libc" ] || fail "$package requires glibc $newest; the README says $libc"
     rpm -qlp "$package" | LC_ALL=C sort >"$work/rpm-listing"
     same_listing "$work/rpm-listing" "$package" /usr/bin/altsum /usr/share/doc/altsum \
-        /usr/share/doc/altsum/LICENSE /usr/share/doc/altsum/README.md /usr/share/man/man1/altsum.1.gz
+        /usr/share/doc/altsum/LICENSE /usr/share/doc/altsum/NOTICE /usr/share/doc/altsum/README.md \
+        /usr/share/man/man1/altsum.1.gz
+    check_program_mode "$package" "$(rpm -qlvp "$package" | awk '$NF == "/usr/bin/altsum" { print $1 }')"
+    # Installs that leave documents out (rpm --excludedocs, dnf's
+    # tsflags=nodocs) keep the files that the RPM marks as licences.
+    rpm -qp --licensefiles "$package" | LC_ALL=C sort >"$work/rpm-licences"
+    same_listing "$work/rpm-licences" "the licence files of $package" /usr/share/doc/altsum/LICENSE \
+        /usr/share/doc/altsum/NOTICE
+    found=$(rpm -qp --qf '%{BUILDHOST}' "$package")
+    [ "$found" = reproducible ] || fail "$package was built on $found: its BUILDHOST must be reproducible, the same everywhere"
+    found=$(rpm -qp --qf '%{LICENSE}' "$package")
+    case $found in MIT | "MIT AND "*) ;; *) fail "$package's License is $found, which leaves out altsum's own, MIT" ;; esac
     rpm -qp --changelog "$package" | grep -q "^\* .* $maintainer - ${version}-1\$" ||
         fail "$package has no %changelog entry for ${version}-1 by $maintainer"
     found=$(rpm -qp --qf '%{PACKAGER}' "$package")
@@ -173,6 +266,7 @@ check_rpm() {
     rpm --root "$root" -V --nodeps altsum || fail "rpm -V finds the installed $package changed"
     check_stripped "$root/usr/bin/altsum"
     cp "$root/usr/bin/altsum" "$work/rpm-program-$1"
+    check_names_libgcc "$package" "$root/usr/share/doc/altsum/NOTICE"
     rpm_in_root -e --nodeps altsum
     left=$(cd "$root" && find . ! -type d ! -path './root/.rpmdb/*' ! -path './var/lib/rpm/*')
     [ -z "$left" ] || fail "erasing $package left $left"
@@ -187,9 +281,11 @@ check_tarball() {
     tar -tzf "$tarball" | LC_ALL=C sort >"$work/tarball-listing"
     same_listing "$work/tarball-listing" "$tarball" "$name/bin/" "$name/bin/altsum" "$name/share/" \
         "$name/share/doc/" "$name/share/doc/altsum/" "$name/share/doc/altsum/LICENSE" \
-        "$name/share/doc/altsum/README.md" "$name/share/man/" "$name/share/man/man1/" \
-        "$name/share/man/man1/altsum.1"
+        "$name/share/doc/altsum/NOTICE" "$name/share/doc/altsum/README.md" "$name/share/man/" \
+        "$name/share/man/man1/" "$name/share/man/man1/altsum.1"
+    check_program_mode "$tarball" "$(tar -tvzf "$tarball" | awk -v p="$name/bin/altsum" '$NF == p { print $1 }')"
     tar -xzf "$tarball" -C "$work"
+    check_glibc_notice "$tarball" "$work/$name/share/doc/altsum/NOTICE"
     mandoc -T lint "$work/$name/share/man/man1/altsum.1" || fail "mandoc finds faults in the manual page"
     program=$work/$name/bin/altsum
     check_stripped "$program"
@@ -210,8 +306,10 @@ check_zip() {
     zip=$dist/$folder.zip
     step "$zip"
     unzip -Z1 "$zip" | LC_ALL=C sort >"$work/zip-listing"
-    same_listing "$work/zip-listing" "$zip" "$folder/LICENSE" "$folder/README.md" "$folder/altsum.exe"
+    same_listing "$work/zip-listing" "$zip" "$folder/LICENSE" "$folder/NOTICE" "$folder/README.md" \
+        "$folder/altsum.exe"
     unzip -q "$zip" -d "$work/zip"
+    check_mingw_notice "$zip" "$work/zip/$folder/NOTICE"
     exe=$work/zip/$folder/altsum.exe
     headers=$(x86_64-w64-mingw32-objdump -p "$exe")
     for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
@@ -250,6 +348,19 @@ check_lintian() {
     fail "lintian has something to say of the packages"
 }
 
+# Each Debian source package in the release unpacks with dpkg-source, which
+# checks every file that its .dsc lists against the sums there (the release
+# checked the .dsc itself against Debian's signed index).
+check_debian_sources() {
+    for dsc in "$dist"/*.dsc; do
+        [ -e "$dsc" ] || return 0
+        step "$dsc"
+        (cd "$work" && dpkg-source -x "$top/$dsc" debian-source >"$work/dpkg-source.log" 2>&1) ||
+            { cat "$work/dpkg-source.log"; fail "dpkg-source cannot unpack $dsc"; }
+        rm -rf "$work/debian-source"
+    done
+}
+
 # The commit's tracked files, byte for byte, under one folder; unpacked, with
 # no git, it builds as a clone does.
 check_source_archive() {
@@ -273,21 +384,30 @@ check_fortify() {
         fail "no fortified call among the imports of GCC's build"
 }
 
-# Directories 0755, files 0644, programs 0755: nothing else, whatever the
-# umask of whoever built them; the members of each .deb 0644.
+# Directories 0755, programs 0755 (in a download, every file in a bin
+# folder), every other file 0644: nothing else, whatever the umask of whoever
+# built them; the members of each .deb 0644. The source archive keeps the
+# modes that git gives its files.
 check_modes() {
     step "the modes in every archive"
+    : >"$work/member-modes"
     for name in $(awk '{ print $2 }' "$dist/SHA256SUMS"); do
         case $name in
+        "altsum-$version.tar.gz") tar -tvzf "$dist/$name" | sed 's/^/source /' ;;
         *.deb)
-            dpkg-deb -c "$dist/$name"
+            dpkg-deb -c "$dist/$name" | sed 's/^/download /'
             ar tv "$dist/$name" | awk -v deb="$name" '$1 != "rw-r--r--" { print deb ":" $NF, $1 }' >>"$work/member-modes"
             ;;
-        *.rpm) rpm -qlvp "$dist/$name" ;;
-        *.zip) zipinfo "$dist/$name" | grep -E '^[-d]' ;;
-        *.tar.gz) tar -tvzf "$dist/$name" ;;
+        *.rpm) rpm -qlvp "$dist/$name" | sed 's/^/download /' ;;
+        *.zip) zipinfo "$dist/$name" | grep -E '^[-d]' | sed 's/^/download /' ;;
+        *.tar.gz) tar -tvzf "$dist/$name" | sed 's/^/download /' ;;
         esac
-    done | awk '{ print $1 }' | grep -vxE 'drwxr-xr-x|-rw-r--r--|-rwxr-xr-x' >"$work/modes" || true
+    done | awk '
+        $2 ~ /^d/ { if ($2 != "drwxr-xr-x") print $2, $NF; next }
+        $1 == "source" { if ($2 != "-rw-r--r--" && $2 != "-rwxr-xr-x") print $2, $NF; next }
+        $NF ~ /\/bin\/[^\/]+$/ { if ($2 != "-rwxr-xr-x") print $2, $NF; next }
+        $2 != "-rw-r--r--" { print $2, $NF }
+    ' >"$work/modes"
     [ ! -s "$work/modes" ] || fail "unexpected modes: $(sort -u "$work/modes" | tr '\n' ' ')"
     [ ! -s "$work/member-modes" ] || fail "members whose mode is not 0644: $(tr '\n' ' ' <"$work/member-modes")"
 }
@@ -315,9 +435,11 @@ main() {
         *-linux.tar.gz) cpu=${name%-linux.tar.gz} && check_tarball "${cpu##*-}" ;;
         *-windows.zip) cpu=${name%-windows.zip} && check_zip "${cpu##*-}" ;;
         "altsum-$version.tar.gz") check_source_archive ;;
+        *.dsc | *.orig.tar.* | *.debian.tar.*) ;;
         *) fail "no check for $name" ;;
         esac
     done
+    check_debian_sources
     check_lintian
     check_fortify
     check_modes

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
 # The matrix of builds: each row is one call of add_test_row, which builds the
 # program from the very preset that ships it, with its unit tests, and runs
 # the tests the row names through the row's launcher:
@@ -15,7 +17,7 @@
 #             choice    that sum takes EXPECT_VARIANT here
 #             e2e       the end-to-end suite, or the cases in E2E_FILTER
 #             static_e2e the same, but for the worst case, against the static
-#                       program of the tarball
+#                       program of the tarball, where the CPU has one
 #             attributes that the programs record the CPU's baseline, where
 #                       the table gives the attribute that says so
 #             documents the examples in the documents that this build
@@ -161,6 +163,9 @@ function(add_test_row name)
                     ENVIRONMENT ALTSUM_E2E_FAILING_CLOSE_ENV=${failing_close_env})
             endif()
         elseif(kind STREQUAL "static_e2e")
+            if(NOT cpu_static)
+                continue()
+            endif()
             # The static program is linked from the very objects of the
             # dynamic one: the worst case, which only sum's loop decides and
             # which takes seconds under an emulator, runs against the dynamic
@@ -171,8 +176,12 @@ function(add_test_row name)
             if(NOT cpu_attribute)
                 continue()
             endif()
+            set(programs ${program})
+            if(cpu_static)
+                list(APPEND programs ${dir}/static/altsum)
+            endif()
             add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/elf-attributes.sh
-                "${cpu_attribute}" ${program} ${dir}/static/altsum)
+                "${cpu_attribute}" ${programs})
         elseif(kind STREQUAL "documents")
             add_test(NAME ${test}
                 COMMAND env ${wine_environment} sh ${CMAKE_CURRENT_SOURCE_DIR}/doc-examples.sh
