@@ -11,7 +11,7 @@
 # control file, so that the notices can tell what it is), into a cache that
 # every clone shares: ${XDG_CACHE_HOME:-~/.cache}/altsum/debian-packages. The
 # package is fetched by apt-get download, which checks it against Debian's
-# signed index, and the kept .deb must match the index again each time.
+# signed index, and the kept .deb must match the index's sum again each time.
 #
 #   static-libc.sh DEB   prints the folder that holds its libc.a, then the
 #                        folder that the package was unpacked into (nothing,
@@ -31,31 +31,40 @@ if [ "$arch" = "$(dpkg --print-architecture)" ]; then
     exit 0
 fi
 
-# The index's SHA-256 sum of the package: apt knows another architecture's
-# packages only once dpkg has it as a foreign one.
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/altsum/debian-packages
+name=libc6-dev_${version#*:}_$arch
+deb=$cache/$name.deb
+root=$cache/$name
+# The sum that Debian's index gave when the package was fetched is kept
+# beside it; asking apt again each time would take seconds.
+if [ -f "$deb" ] && [ -f "$root/DEBIAN/control" ] && [ -f "$deb.sha256" ] &&
+    [ "$(sha256sum "$deb" | cut -d' ' -f1)" = "$(cat "$deb.sha256")" ]; then
+    dirname "$(find "$root" -name libc.a)"
+    echo "$root"
+    exit 0
+fi
+
+# apt knows another architecture's packages only once dpkg has it as a
+# foreign one.
 sum=$(apt-cache show "libc6-dev:$arch=$version" 2>/dev/null | sed -n 's/^SHA256: //p' | head -n 1)
 [ -n "$sum" ] || fail "apt knows no libc6-dev $version for $arch. Add the architecture, as root:
     dpkg --add-architecture $arch && apt-get update
 (.ci/run does this). Nothing of it is installed: only its package is fetched."
 
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/altsum/debian-packages
-name=libc6-dev_${version#*:}_$arch
-deb=$cache/$name.deb
-root=$cache/$name
 # Fetched and unpacked apart, then moved into place whole, so that builds
 # that run side by side never see half of it.
-if [ ! -f "$deb" ] || [ "$(sha256sum "$deb" | cut -d' ' -f1)" != "$sum" ] || [ ! -f "$root/DEBIAN/control" ]; then
-    mkdir -p "$cache"
-    work=$(mktemp -d "$cache/.fetching.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
-    (cd "$work" && apt-get download "libc6-dev:$arch=$version") >"$work/download.log" 2>&1 ||
-        { cat "$work/download.log" >&2; fail "apt-get download libc6-dev:$arch=$version failed"; }
-    [ "$(sha256sum "$work/$name.deb" | cut -d' ' -f1)" = "$sum" ] || fail "$name.deb differs from Debian's index"
-    dpkg-deb -R "$work/$name.deb" "$work/$name"
-    rm -rf "$root"
-    mv -T "$work/$name" "$root" 2>/dev/null || [ -f "$root/DEBIAN/control" ]
-    mv "$work/$name.deb" "$deb"
-fi
+mkdir -p "$cache"
+work=$(mktemp -d "$cache/.fetching.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && apt-get download "libc6-dev:$arch=$version") >"$work/download.log" 2>&1 ||
+    { cat "$work/download.log" >&2; fail "apt-get download libc6-dev:$arch=$version failed"; }
+[ "$(sha256sum "$work/$name.deb" | cut -d' ' -f1)" = "$sum" ] || fail "$name.deb differs from Debian's index"
+dpkg-deb -R "$work/$name.deb" "$work/$name"
+echo "$sum" >"$work/$name.deb.sha256"
+rm -rf "$root"
+mv -T "$work/$name" "$root" 2>/dev/null || [ -f "$root/DEBIAN/control" ]
+mv "$work/$name.deb" "$deb"
+mv "$work/$name.deb.sha256" "$deb.sha256"
 library=$(find "$root" -name libc.a)
 [ -n "$library" ] || fail "$root holds no libc.a"
 dirname "$library"
