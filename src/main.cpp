@@ -18,6 +18,7 @@
 #include "output.h"
 #include "read_n.h"
 #include "sum.h"
+#include "terminal_input.h"
 
 namespace {
 
@@ -45,14 +46,30 @@ bool is_terminal(std::FILE* stream)
 #endif
 }
 
+// Standard input as the program reads it. A Windows console ends every read
+// with Enter, so it is read as it is; a Linux terminal through a stream that
+// notes what it delivers into typed (terminal_input.h).
+std::FILE* open_input([[maybe_unused]] terminal_input* typed)
+{
+#ifdef _WIN32
+    // In text mode a carriage return makes the runtime wait for one more
+    // byte, to see whether a line feed follows; read_n takes \r as white
+    // space already.
+    _setmode(_fileno(stdin), _O_BINARY);
+    return stdin;
+#else
+    *typed = {fileno(stdin), EOF};
+    return is_terminal(stdin) ? open_terminal_input(typed) : stdin;
+#endif
+}
+
 // At a terminal, an error starts a line of its own. When standard input is
 // not the terminal (a pipe, a file, a directory), nothing the user typed has
-// ended the prompt's line, whatever the error; when it is, the user's Enter
-// has, unless the input ended on that line (Ctrl-D at the prompt). A Windows
-// console ends input with Ctrl-Z and Enter, and the Enter has ended the line
-// already. Nothing changes when standard output is not a terminal: scripts
-// compare those bytes.
-void end_open_prompt_line([[maybe_unused]] const read_result& n)
+// ended the prompt's line, whatever the error; when it is, the line is open
+// unless what the terminal delivered last was a line end (typed is told).
+// Nothing changes when standard output is not a terminal: scripts compare
+// those bytes.
+void end_open_prompt_line([[maybe_unused]] const terminal_input& typed)
 {
     if (!is_terminal(stdout))
         return;
@@ -60,7 +77,7 @@ void end_open_prompt_line([[maybe_unused]] const read_result& n)
 #ifdef _WIN32
         return;
 #else
-        if (!n.ended || n.ended_after_line_end)
+        if (!line_open(typed))
             return;
 #endif
     }
@@ -73,22 +90,20 @@ void end_open_prompt_line([[maybe_unused]] const read_result& n)
 
 int main()
 {
-#ifdef _WIN32
-    // In text mode a carriage return makes the runtime wait for one more
-    // byte, to see whether a line feed follows; read_n takes \r as white
-    // space already.
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
-
     // Pushed out before the read: stdout may be a pipe or a file, and the
     // user must see the prompt before the program waits for input.
     errno = 0;
     if (!flushed_without_error(stdout, std::fputs("Enter the value for n: ", stdout)))
         return fail_with_reason("write error", errno);
 
-    const read_result n = read_n(stdin);
+    terminal_input typed{};
+    errno = 0;
+    std::FILE* in = open_input(&typed);
+    if (in == nullptr)
+        return fail_with_reason("read error", errno);
+    const read_result n = read_n(in);
     if (n.status != read_status::number)
-        end_open_prompt_line(n);
+        end_open_prompt_line(typed);
     switch (n.status) {
     case read_status::number:
         break;

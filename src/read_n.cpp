@@ -19,30 +19,25 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 // latter is an error.
 bool failed(std::FILE* in, int c) { return c == EOF && std::ferror(in) != 0; }
 
-read_result failure(int error) { return {read_status::read_error, 0, error, false, false}; }
+read_result failure(int error) { return {read_status::read_error, 0, error}; }
 
 }  // namespace
 
 read_result read_n(std::FILE* in)
 {
-    int previous = EOF;
     int c = std::getc(in);
-    while (is_blank(c)) {
-        previous = c;
+    while (is_blank(c))
         c = std::getc(in);
-    }
 
     const bool negative = c == '-';
-    if (c == '+' || c == '-') {
-        previous = c;
+    if (c == '+' || c == '-')
         c = std::getc(in);
-    }
 
     if (!is_digit(c)) {
         if (failed(in, c))
             return failure(errno);
         std::ungetc(c, in);
-        return {read_status::no_number, 0, 0, c == EOF, c == EOF && previous == '\n'};
+        return {read_status::no_number, 0, 0};
     }
 
     // The magnitude is kept in a wider type and stops growing once it is past
@@ -58,7 +53,6 @@ read_result read_n(std::FILE* in)
     std::ungetc(c, in);
 
     if (magnitude > limit)
-        return {read_status::out_of_range, 0, 0, false, false};
-    return {read_status::number, static_cast<std::int32_t>(negative ? -magnitude : magnitude), 0,
-        false, false};
+        return {read_status::out_of_range, 0, 0};
+    return {read_status::number, static_cast<std::int32_t>(negative ? -magnitude : magnitude), 0};
 }

@@ -19,11 +19,6 @@ struct read_result {
     read_status status;
     std::int32_t value;
     int error;
-    // Whether the input ended (end of file, not a failure) where a number or
-    // its digits should have come, and whether a line end was the last
-    // character before that end.
-    bool ended;
-    bool ended_after_line_end;
 };
 
 // Skips C-locale white space (blank, \t, \n, \v, \f, \r), takes an optional

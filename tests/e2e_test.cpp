@@ -612,23 +612,58 @@ TEST(console, in_a_terminal_shows_the_dialogue_and_leaves_the_cursor_behind_the_
     EXPECT_EQ(status, "0\n");
 }
 
-// An error starts a line of its own when the input ends on the prompt's line:
-// at the console's own end of input (Ctrl-D on Linux; Ctrl-Z and Enter on
-// Windows, where the Enter has ended the line).
+// An error starts a line of its own whatever was typed before the input
+// ended: nothing, or text that no Enter has ended, at the console's own end
+// of input (Ctrl-D on Linux, twice where the first only hands over what was
+// typed; Ctrl-Z and Enter on Windows, where the Enter has ended the line).
 TEST(console, in_a_terminal_shows_an_error_on_a_line_of_its_own)
 {
     if (output_of("command -v tmux").empty())
         GTEST_SKIP() << "tmux is not installed";
     const bool windows = line_end == "\r\n";
-    const tmux_session console(in_window(""));
-    ASSERT_TRUE(console.shows(prompt_on_screen, "23,0\n")) << "expected the prompt:\n"
-                                                           << prompt_on_screen << "\ngot:\n"
-                                                           << console.screen();
-    console.type(windows ? "C-z Enter" : "C-d");
-    const std::string status = console.exit_status();
-    EXPECT_EQ(
-        console.screen(), prompt_on_screen + (windows ? " ^Z\n" : "\n") + error_text(no_number));
-    EXPECT_EQ(status, "1\n");
+    const struct {
+        std::string typed;  // keys for tmux, before the end of input
+        std::string shown;  // what the screen shows of them
+        std::string message;
+    } cases[] = {
+        {"", windows ? " ^Z" : "", no_number},
+        {"abc", windows ? " abc^Z" : " abc", no_number},
+        {"+x", windows ? " +x^Z" : " +x", no_number},
+        {windows ? "99999999999" : "99999999999 C-d", windows ? " 99999999999^Z" : " 99999999999",
+            out_of_range},
+    };
+    for (const auto& c : cases) {
+        const tmux_session console(in_window(""));
+        ASSERT_TRUE(console.shows(prompt_on_screen, "23,0\n")) << "expected the prompt:\n"
+                                                               << prompt_on_screen << "\ngot:\n"
+                                                               << console.screen();
+        console.type(c.typed + (windows ? " C-z Enter" : " C-d"));
+        const std::string status = console.exit_status();
+        EXPECT_EQ(console.screen(), prompt_on_screen + c.shown + "\n" + error_text(c.message))
+            << "typed: " << c.typed;
+        EXPECT_EQ(status, "1\n") << "typed: " << c.typed;
+    }
+}
+
+// With standard error elsewhere, the line end that ends the prompt's line
+// goes to the terminal and the error alone to standard error.
+TEST(console, with_errors_elsewhere_ends_the_prompt_line_on_the_screen)
+{
+    if (output_of("command -v tmux").empty())
+        GTEST_SKIP() << "tmux is not installed";
+    const bool windows = line_end == "\r\n";
+    const std::string errors = testing::TempDir() + "altsum-errors-" + std::to_string(getpid());
+    {
+        const tmux_session console(in_window("", " 2>" + shell_quoted(errors)));
+        ASSERT_TRUE(console.shows(prompt_on_screen, "23,0\n")) << "expected the prompt:\n"
+                                                               << prompt_on_screen << "\ngot:\n"
+                                                               << console.screen();
+        console.type(windows ? "C-z Enter" : "C-d");
+        EXPECT_EQ(console.exit_status(), "1\n");
+        EXPECT_EQ(console.cursor(), "0,1\n") << "the prompt's line must have ended";
+    }
+    EXPECT_EQ(output_of("cat " + shell_quoted(errors)), error_line(no_number));
+    std::remove(errors.c_str());
 }
 
 TEST(console, with_input_from_elsewhere_shows_an_error_on_a_line_of_its_own)
@@ -691,7 +726,7 @@ struct terminal_run {
     int status = -1;
 };
 
-terminal_run run_at_terminal(const std::string& keys, int stdin_fd = -1)
+terminal_run run_at_terminal(const std::string& keys, int stdin_fd = -1, int stderr_fd = -1)
 {
     terminal_run result;
     int terminal = -1;
@@ -701,7 +736,8 @@ terminal_run run_at_terminal(const std::string& keys, int stdin_fd = -1)
         return result;
     }
     if (pid == 0) {
-        if (stdin_fd >= 0 && dup2(stdin_fd, STDIN_FILENO) < 0)
+        if ((stdin_fd >= 0 && dup2(stdin_fd, STDIN_FILENO) < 0)
+            || (stderr_fd >= 0 && dup2(stderr_fd, STDERR_FILENO) < 0))
             die_in_child("dup2");
         exec_program({});
     }
@@ -726,24 +762,56 @@ TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
     EXPECT_EQ(seen.status, 0);
 }
 
-// When the input ends on the prompt's line, the error still starts a line of
-// its own; when Enter has ended that line, no empty line comes between.
+// Whatever was typed on the prompt's line, the error starts a line of its
+// own; when Enter has ended that line, no empty line comes between. Ctrl-D
+// hands over what was typed, and ends the input only on its own.
 TEST(native_console, shows_an_error_on_a_line_of_its_own)
 {
-    const std::string error = error_text(no_number) + "\r\n";
     const struct {
         const char* name;
         std::string keys;
-        std::string screen;
+        std::string shown;  // between the prompt and the error: the echo, the line end
+        std::string message;
     } cases[] = {
-        {"Ctrl-D at the prompt", "\x04", prompt + "\r\n" + error},
-        {"Enter, then Ctrl-D", "\r\x04", prompt + "\r\n" + error},
-        {"blanks, then Ctrl-D twice", "  \x04\x04", prompt + "  \r\n" + error},
-        {"letters, then Enter", "abc\r", prompt + "abc\r\n" + error},
+        {"Ctrl-D at the prompt", "\x04", "\r\n", no_number},
+        {"Enter, then Ctrl-D", "\r\x04", "\r\n", no_number},
+        {"blanks, then Ctrl-D twice", "  \x04\x04", "  \r\n", no_number},
+        {"letters, then Enter", "abc\r", "abc\r\n", no_number},
+        {"letters, then Ctrl-D", "abc\x04", "abc\r\n", no_number},
+        {"a sign and a letter, then Ctrl-D", "+x\x04", "+x\r\n", no_number},
+        {"too many digits, then Ctrl-D twice", "99999999999\x04\x04", "99999999999\r\n",
+            out_of_range},
+        {"too many digits, then Enter", "99999999999\r", "99999999999\r\n", out_of_range},
     };
     for (const auto& c : cases) {
         const terminal_run seen = run_at_terminal(c.keys);
-        EXPECT_EQ(seen.screen, c.screen) << c.name;
+        EXPECT_EQ(seen.screen, prompt + c.shown + error_text(c.message) + "\r\n") << c.name;
+        EXPECT_EQ(seen.status, 1) << c.name;
+    }
+}
+
+// With standard error elsewhere, the prompt's line is ended on the terminal,
+// and standard error receives the error line alone.
+TEST(native_console, with_errors_elsewhere_ends_the_prompt_line_on_the_terminal)
+{
+    const struct {
+        const char* name;
+        std::string keys;
+        std::string echoed;
+    } cases[] = {
+        {"Ctrl-D at the prompt", "\x04", ""},
+        {"letters, then Ctrl-D", "abc\x04", "abc"},
+    };
+    for (const auto& c : cases) {
+        std::FILE* errors = std::tmpfile();
+        ASSERT_NE(errors, nullptr);
+        const terminal_run seen = run_at_terminal(c.keys, -1, fileno(errors));
+        std::string written(256, '\0');
+        const ssize_t n = pread(fileno(errors), written.data(), written.size(), 0);
+        std::fclose(errors);
+        written.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+        EXPECT_EQ(seen.screen, prompt + c.echoed + "\r\n") << c.name;
+        EXPECT_EQ(written, error_line(no_number)) << c.name;
         EXPECT_EQ(seen.status, 1) << c.name;
     }
 }

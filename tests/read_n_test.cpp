@@ -133,31 +133,6 @@ INSTANTIATE_TEST_SUITE_P(out_of_range, read_n_table, testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-// Where the input ended tells the console whether the prompt's line is
-// still open.
-TEST(read_n, tells_whether_the_input_ended_and_after_what)
-{
-    const struct {
-        std::string input;
-        bool ended;
-        bool ended_after_line_end;
-    } cases[] = {
-        {"", true, false},
-        {"  \t", true, false},
-        {" \n", true, true},
-        {"\n-", true, false},
-        {"abc", false, false},
-        {"\nabc", false, false},
-        {"5", false, false},
-    };
-    for (const auto& c : cases) {
-        const reading r = read_from(c.input);
-        EXPECT_EQ(r.result.ended, c.ended) << testing::PrintToString(c.input);
-        EXPECT_EQ(r.result.ended_after_line_end, c.ended_after_line_end)
-            << testing::PrintToString(c.input);
-    }
-}
-
 // A stream that fails at its first read, and one that gives a digit first
 // (pushed back onto it) and fails at the read after: neither is a number.
 TEST(read_n, reports_a_failing_stream_with_its_errno)
