@@ -17,7 +17,7 @@ if(NOT toolchain_found)
     message(FATAL_ERROR "clang-linux.cmake: ALTSUM_CPU is \"${ALTSUM_CPU}\", which "
         "${ALTSUM_LINUX_CPUS_TABLE} has no row for")
 endif()
-set(CMAKE_SYSTEM_PROCESSOR ${toolchain_cpu})
+set(CMAKE_SYSTEM_PROCESSOR ${toolchain_processor})
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_C_COMPILER_TARGET ${toolchain_triple})
 set(CMAKE_CXX_COMPILER clang++)

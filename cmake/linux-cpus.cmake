@@ -3,7 +3,7 @@
 # Reads the table of Linux CPUs, linux-cpus.txt beside this file (which says
 # what each column holds).
 set(ALTSUM_LINUX_CPUS_TABLE ${CMAKE_CURRENT_LIST_DIR}/linux-cpus.txt)
-set(altsum_linux_cpu_columns deb triple cpu rpm toolchain qemu model baseline protection static attribute)
+set(altsum_linux_cpu_columns deb triple processor rpm toolchain qemu qemu_model baseline protection tarball beyond)
 
 # Sets <prefix>_<column> in the caller for every column of the row whose
 # <column> is <value>, with "" for "-", and <prefix>_found to whether there

@@ -10,7 +10,7 @@
 #                                    eval; fails when there is none
 set -eu
 table=$(dirname "$0")/linux-cpus.txt
-columns="deb triple cpu rpm toolchain qemu model baseline protection static attribute"
+columns="deb triple processor rpm toolchain qemu qemu_model baseline protection tarball beyond"
 awk -F'|' -v mode="$1" -v column="$2" -v value="${3:-}" -v columns="$columns" '
     BEGIN { n = split(columns, names, " "); for (i = 1; i <= n; i++) if (names[i] == column) key = i }
     /^#/ { next }

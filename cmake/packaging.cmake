@@ -168,7 +168,7 @@ else()
     set(CPACK_STRIP_FILES OFF)
     # The tarball of the static program, for any Linux: one folder named as
     # the file.
-    set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-${target_cpu}-linux)
+    set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-${target_processor}-linux)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${target_deb})
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -61,8 +61,12 @@ trap 'rm -rf "$work"' EXIT
 [ "$(sha256sum "$work/$name.deb" | cut -d' ' -f1)" = "$sum" ] || fail "$name.deb differs from Debian's index"
 dpkg-deb -R "$work/$name.deb" "$work/$name"
 echo "$sum" >"$work/$name.deb.sha256"
-rm -rf "$root"
-mv -T "$work/$name" "$root" 2>/dev/null || [ -f "$root/DEBIAN/control" ]
+# Another build may have put the same package in place meanwhile: its copy
+# stays, as builds may be reading it.
+if [ ! -f "$root/DEBIAN/control" ]; then
+    rm -rf "$root"
+    mv -T "$work/$name" "$root" 2>/dev/null || [ -f "$root/DEBIAN/control" ]
+fi
 mv "$work/$name.deb" "$deb"
 mv "$work/$name.deb.sha256" "$deb.sha256"
 library=$(find "$root" -name libc.a)

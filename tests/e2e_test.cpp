@@ -49,8 +49,10 @@ std::string error_text(const std::string& message) { return "altsum: " + message
 
 std::string error_line(const std::string& message) { return error_text(message) + line_end; }
 
-// A hang is a failure, not a wait: no read waits longer than this.
-constexpr int patience_ms = 30000;
+// A hang is a failure, not a wait: no read waits longer than this, which is
+// ten times the worst case's time under the slowest emulator, so that a
+// matrix with others beside it on the same cores still passes.
+constexpr int patience_ms = 60000;
 // What should come at once may take this long under a loaded emulator.
 constexpr int few_seconds_ms = 5000;
 

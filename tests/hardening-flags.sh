@@ -5,16 +5,17 @@
 # (hardening=+all): every source of the program was compiled with the stack
 # protector, fortify, format checks, position-independent code and the CPU's
 # own control-flow protection, where Debian enables one (PROTECTION, from the
-# table of Linux CPUs), and the program was linked as a PIE with full
-# RELRO and immediate binding. The compile commands are where a dropped flag
-# shows: a program with no function that needs a canary looks the same
-# with -fstack-protector-strong and without.
+# table of Linux CPUs); and the program is hardened as hardened-program.sh
+# checks. The compile commands are where a dropped flag shows: a program with
+# no function that needs a canary looks the same with
+# -fstack-protector-strong and without.
 #
-#   hardening-flags.sh BUILD_DIR [PROTECTION]
+#   hardening-flags.sh BUILD_DIR TRIPLE [PROTECTION]
 set -eu
 dir=$1
-program=$dir/altsum
-flags="-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security -fPI[CE] ${2:-}"
+triple=$2
+protection=${3:-}
+flags="-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security -fPI[CE] $protection"
 failed=0
 fail() {
     echo "hardening-flags: $*" >&2
@@ -34,8 +35,5 @@ for flag in $flags; do
     fi
 done
 
-readelf -hW "$program" | grep -q 'Type:.*DYN' || fail "$program is not position-independent"
-readelf -dW "$program" | grep -q 'FLAGS_1.*PIE' || fail "$program has no PIE flag"
-readelf -dW "$program" | grep -q 'BIND_NOW' || fail "$program has no immediate binding (-z now)"
-readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
+sh "$(dirname "$0")/hardened-program.sh" "$dir/altsum" "$triple" $protection || failed=1
 exit "$failed"

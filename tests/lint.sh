@@ -32,7 +32,9 @@ tidy() {
 tidy_failed=0
 tidy_log=$(mktemp)
 trap 'rm -f "$tidy_log"' EXIT
-tidy -p=build/test src/*.cpp tests/*.cpp
+# beyond_baseline.cpp is built only for a CPU of the table of Linux CPUs,
+# from a header that its build writes; build/test has neither.
+tidy -p=build/test src/*.cpp $(ls tests/*.cpp | grep -v '/beyond_baseline\.cpp$')
 # Google Benchmark's registry keeps what RegisterBenchmark allocates, which
 # the analyser takes for a leak.
 tidy -p=build/bench --checks=-clang-analyzer-cplusplus.NewDeleteLeaks bench/*.c bench/*.cpp

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "output.h"
 #include "refusing_stream.h"
+#include "temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,15 @@
 
 namespace {
 
-std::string path_of(const std::string& name) { return testing::TempDir() + name; }
-
 std::FILE* open_write_only(const std::string& name)
 {
-    return std::fopen(path_of(name).c_str(), "wb");
+    return std::fopen(temp_path(name).c_str(), "wb");
 }
 
 void close_and_remove(std::FILE* f, const std::string& name)
 {
     std::fclose(f);
-    std::remove(path_of(name).c_str());
+    std::remove(temp_path(name).c_str());
 }
 
 long long size_on_disk(std::FILE* f)

@@ -34,7 +34,7 @@ fail() {
 step() { echo "package-check: $*"; }
 
 # Sets the columns of the CPU's row of the table as shell variables (deb,
-# triple, cpu, rpm, static, protection, ...).
+# triple, processor, rpm, tarball, protection, ...).
 cpu_row() {
     eval "$(sh cmake/linux-cpus.sh row "$1" "$2")" || fail "no CPU whose $1 is $2"
 }
@@ -48,7 +48,7 @@ expected_release() {
     for deb in $(sh cmake/linux-cpus.sh column deb); do
         cpu_row deb "$deb"
         echo "altsum_${version}_$deb.deb"
-        [ -z "$static" ] || { echo "altsum-$version-$cpu-linux.tar.gz" && tarballs=1; }
+        [ -z "$tarball" ] || { echo "altsum-$version-$processor-linux.tar.gz" && tarballs=1; }
         [ -z "$rpm" ] || echo "altsum-$version-1.$rpm.rpm"
     done
     cmake --list-presets=package | grep -q '^ *"windows"' && echo "altsum-$version-x86_64-windows.zip"
@@ -73,24 +73,6 @@ no_placeholder() {
     grep -vF "$maintainer" "$2" | grep -iE 'example|humanity|unknown|todo|fixme|changeme' >"$work/placeholders" &&
         fail "$1 has a placeholder: $(tr '\n' ' ' <"$work/placeholders")"
     return 0
-}
-
-# A dynamic Linux program of this CPU: position-independent, full RELRO,
-# immediate binding, and the mark of the CPU's control-flow protection in
-# its code, where it has one.
-check_elf() {
-    program=$1
-    readelf -hW "$program" | grep -q 'Type:.*DYN' || fail "$program is not position-independent"
-    readelf -dW "$program" | grep -q 'FLAGS_1.*PIE' || fail "$program has no PIE flag"
-    readelf -dW "$program" | grep -q 'BIND_NOW' || fail "$program has no immediate binding (-z now)"
-    readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
-    case $protection in
-    -fcf-protection) mark='[[:space:]]endbr64$' ;;
-    -mbranch-protection=*) mark='[[:space:]](paciasp|bti)\b' ;;
-    '') return 0 ;;
-    *) fail "no mark known for the control-flow protection $protection" ;;
-    esac
-    "$triple-objdump" -d "$program" | grep -qE "$mark" || fail "$program has no control-flow protection in its code"
 }
 
 # The program in a download can be run by every user: its mode, as the
@@ -206,11 +188,11 @@ check_deb() {
     dpkg-deb -x "$package" "$work/deb-$1"
     program=$work/deb-$1/usr/bin/altsum
     check_program_mode "$package" "$(dpkg-deb -c "$package" | awk '$NF == "./usr/bin/altsum" { print $1 }')"
-    check_elf "$program"
+    sh tests/hardened-program.sh "$program" "$triple" $protection || fail "$program is not hardened"
     check_stripped "$program"
     check_names_libgcc "$package" "$work/deb-$1/usr/share/doc/altsum/copyright"
     check_overrides "$package" "$work/deb-$1/usr/share/lintian/overrides/altsum"
-    sh tests/hardening-flags.sh "build/$1" $protection
+    sh tests/hardening-flags.sh "build/$1" "$triple" $protection
     depends=$(dpkg-deb -f "$package" Depends)
     [ "$depends" = "libc6 (>= $libc)" ] || fail "$package depends on $depends; the README says libc6 (>= $libc)"
     found=$(dpkg-deb -f "$package" Maintainer)
@@ -227,7 +209,7 @@ check_rpm() {
     cpu_row rpm "$1"
     package=$dist/altsum-$version-1.$1.rpm
     step "$package"
-    newest=$(rpm -qp --requires "$package" | sed -n 's/^libc\.so\.6(GLIBC_\([0-9.]*\))(64bit)$/\1/p' |
+    newest=$(rpm -qp --requires "$package" | sed -n 's/^libc\.so\.6(GLIBC_\([0-9.]*\))\((64bit)\)\{0,1\}$/\1/p' |
         sort -t. -k1,1n -k2,2n | tail -n 1)
     [ "$newest" = "$libc" ] || fail "$package requires glibc $newest; the README says $libc"
     rpm -qlp "$package" | LC_ALL=C sort >"$work/rpm-listing"
@@ -274,7 +256,7 @@ check_rpm() {
 }
 
 check_tarball() {
-    cpu_row cpu "$1"
+    cpu_row processor "$1"
     name=altsum-$version-$1-linux
     tarball=$dist/$name.tar.gz
     step "$tarball"
@@ -293,10 +275,10 @@ check_tarball() {
     readelf -dW "$program" | grep -q 'NEEDED' && fail "$program needs a shared library"
     readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
     # file(1) tells a static PIE from a plain static program.
-    case $static in
+    case $tarball in
     static-pie) file "$program" | grep -q 'static-pie linked' || fail "$program is not a static PIE: $(file -b "$program")" ;;
     static) readelf -hW "$program" | grep -q 'Type:.*EXEC' || fail "$program is not a static program" ;;
-    *) fail "the table says $static for how $1 links statically" ;;
+    *) fail "the table says $tarball for how $1 links statically" ;;
     esac
     same_as_tested "$program" "$matrix/$deb/static/altsum"
 }

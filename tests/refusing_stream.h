@@ -7,7 +7,7 @@
 #ifndef ALTSUM_TESTS_REFUSING_STREAM_H
 #define ALTSUM_TESTS_REFUSING_STREAM_H
 
-#include <gtest/gtest.h>
+#include "temp_path.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,7 +23,7 @@
 // The file is made in the test's temporary folder, under name.
 inline std::FILE* open_refusing_stream(const std::string& name, const char* mode)
 {
-    const std::string path = testing::TempDir() + name;
+    const std::string path = temp_path(name);
     std::FILE* stream = std::fopen(path.c_str(), "wb");
     if (stream != nullptr && std::strcmp(mode, "rb") == 0)
         stream = std::freopen(path.c_str(), "rb", stream);

@@ -18,8 +18,10 @@
 #             e2e       the end-to-end suite, or the cases in E2E_FILTER
 #             static_e2e the same, but for the worst case, against the static
 #                       program of the tarball, where the CPU has one
-#             attributes that the programs record the CPU's baseline, where
-#                       the table gives the attribute that says so
+#             baseline  that the program is built for Debian's baseline of
+#                       the CPU, as Debian's own <triple>-gcc defines it
+#             model     that the CPU model that the row runs as refuses an
+#                       instruction beyond the baseline
 #             documents the examples in the documents that this build
 #                       writes (for Windows, those run with wine altsum.exe)
 #             hardening that the program was compiled and linked with the
@@ -32,8 +34,17 @@
 # All these tests carry the label "matrix".
 
 set(matrix_dir ${PROJECT_SOURCE_DIR}/build/test-all)
-set(gtest_group sh ${CMAKE_CURRENT_SOURCE_DIR}/gtest-group.sh)
 set(build_preset sh ${CMAKE_CURRENT_SOURCE_DIR}/build-preset.sh)
+
+# The rows were made from the table of Linux CPUs as it stood when this tree
+# was configured: once the table has changed, every row's build refuses to
+# run until the tree is configured again (its next build does that).
+configure_file(${ALTSUM_LINUX_CPUS_TABLE} ${CMAKE_CURRENT_BINARY_DIR}/linux-cpus.configured COPYONLY)
+add_test(NAME matrix.table_unchanged
+    COMMAND sh -c "cmp -s \"$1\" \"$2\" || { echo \"the table of Linux CPUs has changed since \
+this tree was configured: build it again (cmake --build ${PROJECT_BINARY_DIR}) to run its rows\"; exit 1; }"
+        sh ${ALTSUM_LINUX_CPUS_TABLE} ${CMAKE_CURRENT_BINARY_DIR}/linux-cpus.configured)
+set_tests_properties(matrix.table_unchanged PROPERTIES FIXTURES_SETUP matrix.table LABELS matrix)
 
 # The test that builds DIR from PRESET, with the further cache settings in
 # ARGN, once; its fixture is build.NAME.
@@ -44,7 +55,7 @@ function(add_preset_build name preset dir)
     add_test(NAME build.${name} COMMAND ${build_preset} ${preset} ${dir} ${ARGN}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     set_tests_properties(build.${name} PROPERTIES
-        FIXTURES_SETUP build.${name} LABELS matrix TIMEOUT 600)
+        FIXTURES_SETUP build.${name} FIXTURES_REQUIRED matrix.table LABELS matrix TIMEOUT 600)
 endfunction()
 
 # The row NAME, listed as not run because this machine lacks what it needs.
@@ -84,6 +95,8 @@ function(add_test_row name)
     set(e2e_filter ${arg_E2E_FILTER})
     set(failing_close_env LD_PRELOAD=${dir}/tests/libclose_fails.so)
     set(wine_environment)
+    set(unit_filter -sum_choice.*)
+    set(timeout ${test_timeout})
 
     if(launcher_program STREQUAL "wine")
         # GoogleTest needs std::mutex, which only MinGW-w64's POSIX thread
@@ -102,6 +115,7 @@ function(add_test_row name)
             set(e2e_filter -native_*)
         endif()
         set(failing_close_env)
+        set(timeout ${emulated_test_timeout})
 
         # One Wine prefix for the row, readied before its tests and stopped
         # after them (wine-server.sh).
@@ -122,6 +136,11 @@ function(add_test_row name)
     elseif(launcher_program MATCHES "^qemu-")
         # Only the emulated program may load the library, not QEMU itself.
         set(failing_close_env QEMU_SET_ENV=${failing_close_env})
+        # The sums over the whole 32-bit range take seconds each under an
+        # emulator: there they run once, in the end-to-end suite's worst
+        # case (numbers/*/largest), and the unit tests leave them out.
+        string(APPEND unit_filter ":extremes/*:*.ends_exactly_at_the_extremes/*")
+        set(timeout ${emulated_test_timeout})
     endif()
     add_preset_build(${arg_PRESET} ${arg_PRESET} ${dir} ${with_unit_tests})
 
@@ -142,7 +161,7 @@ function(add_test_row name)
         set(test ${name}.${kind})
         if(kind STREQUAL "unit")
             add_test(NAME ${test} COMMAND ${gtest_group} ${launcher} ${unit_tests}
-                --gtest_filter=-sum_choice.*)
+                --gtest_filter=${unit_filter})
         elseif(kind STREQUAL "variants")
             list(TRANSFORM variants PREPEND
                 "*/each_variant.agrees_with_the_closed_form_over_every_lane_pattern/"
@@ -163,7 +182,7 @@ function(add_test_row name)
                     ENVIRONMENT ALTSUM_E2E_FAILING_CLOSE_ENV=${failing_close_env})
             endif()
         elseif(kind STREQUAL "static_e2e")
-            if(NOT cpu_static)
+            if(NOT cpu_tarball)
                 continue()
             endif()
             # The static program is linked from the very objects of the
@@ -172,16 +191,16 @@ function(add_test_row name)
             # program alone.
             add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests>
                 --gtest_filter=-numbers/*/largest ${line_end} ${launcher} ${dir}/static/altsum)
-        elseif(kind STREQUAL "attributes")
-            if(NOT cpu_attribute)
-                continue()
-            endif()
+        elseif(kind STREQUAL "baseline")
             set(programs ${program})
-            if(cpu_static)
+            if(cpu_tarball)
                 list(APPEND programs ${dir}/static/altsum)
             endif()
-            add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/elf-attributes.sh
-                "${cpu_attribute}" ${programs})
+            add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/baseline-attributes.sh
+                ${cpu_triple} ${programs})
+        elseif(kind STREQUAL "model")
+            add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/model-refuses.sh
+                ${launcher} ${dir}/tests/beyond_baseline)
         elseif(kind STREQUAL "documents")
             add_test(NAME ${test}
                 COMMAND env ${wine_environment} sh ${CMAKE_CURRENT_SOURCE_DIR}/doc-examples.sh
@@ -189,12 +208,13 @@ function(add_test_row name)
                     ${PROJECT_BINARY_DIR}/altsum.1)
         elseif(kind STREQUAL "hardening")
             add_test(NAME ${test}
-                COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/hardening-flags.sh ${dir} ${cpu_protection})
+                COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/hardening-flags.sh ${dir} ${cpu_triple}
+                    ${cpu_protection})
         else()
             message(FATAL_ERROR "row ${name}: no such tests: ${kind}")
         endif()
         list(APPEND tests ${test})
     endforeach()
     set_tests_properties(${tests} PROPERTIES
-        FIXTURES_REQUIRED "${fixtures}" LABELS matrix TIMEOUT ${test_timeout})
+        FIXTURES_REQUIRED "${fixtures}" LABELS matrix TIMEOUT ${timeout})
 endfunction()

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // Found by argument-dependent lookup, so it lives beside sum_variant.
 void PrintTo(const sum_variant& v, std::ostream* os) { *os << v.name; }
@@ -107,18 +110,25 @@ TEST(sum_variants, start_with_the_baseline_which_runs_everywhere)
     EXPECT_TRUE(sum_variants[0].runs_here());
 }
 
-TEST(sum_variants, the_choice_is_the_widest_that_runs_here)
+// sum takes the last variant that runs here, so each must be wider than the
+// one before it. The widths are known here, apart from the table.
+TEST(sum_variants, run_from_narrowest_to_widest)
 {
-    const sum_variant* widest = &sum_variants[0];
-    for (std::size_t i = 0; i < sum_variant_count; ++i)
-        if (sum_variants[i].runs_here())
-            widest = &sum_variants[i];
-    EXPECT_EQ(widest_sum(), widest->function) << "expected " << widest->name;
+    const std::vector<std::string> by_width = {"baseline", "avx2", "avx512"};
+    std::ptrdiff_t previous = -1;
+    for (std::size_t i = 0; i < sum_variant_count; ++i) {
+        const auto at = std::find(by_width.begin(), by_width.end(), sum_variants[i].name);
+        ASSERT_NE(at, by_width.end()) << "no width is known for " << sum_variants[i].name;
+        const std::ptrdiff_t width = at - by_width.begin();
+        EXPECT_GT(width, previous) << sum_variants[i].name << " comes after a wider variant";
+        previous = width;
+    }
 }
 
 // The variant that sum must take on the CPU these tests run on, named by the
-// run itself (ALTSUM_EXPECTED_VARIANT) from the CPU model that it asked an
-// emulator for: not from the check that sum makes.
+// run itself (ALTSUM_EXPECTED_VARIANT): from the CPU model that it asked an
+// emulator for, or from the flags of the machine's own CPU
+// (tests/cpu-variant.sh); not from the check that sum makes.
 TEST(sum_choice, is_the_variant_expected_for_this_cpu)
 {
     const char* expected = std::getenv("ALTSUM_EXPECTED_VARIANT");
