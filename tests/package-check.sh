@@ -258,16 +258,16 @@ check_rpm() {
 check_tarball() {
     cpu_row processor "$1"
     name=altsum-$version-$1-linux
-    tarball=$dist/$name.tar.gz
-    step "$tarball"
-    tar -tzf "$tarball" | LC_ALL=C sort >"$work/tarball-listing"
-    same_listing "$work/tarball-listing" "$tarball" "$name/bin/" "$name/bin/altsum" "$name/share/" \
+    download=$dist/$name.tar.gz
+    step "$download"
+    tar -tzf "$download" | LC_ALL=C sort >"$work/tarball-listing"
+    same_listing "$work/tarball-listing" "$download" "$name/bin/" "$name/bin/altsum" "$name/share/" \
         "$name/share/doc/" "$name/share/doc/altsum/" "$name/share/doc/altsum/LICENSE" \
         "$name/share/doc/altsum/NOTICE" "$name/share/doc/altsum/README.md" "$name/share/man/" \
         "$name/share/man/man1/" "$name/share/man/man1/altsum.1"
-    check_program_mode "$tarball" "$(tar -tvzf "$tarball" | awk -v p="$name/bin/altsum" '$NF == p { print $1 }')"
-    tar -xzf "$tarball" -C "$work"
-    check_glibc_notice "$tarball" "$work/$name/share/doc/altsum/NOTICE"
+    check_program_mode "$download" "$(tar -tvzf "$download" | awk -v p="$name/bin/altsum" '$NF == p { print $1 }')"
+    tar -xzf "$download" -C "$work"
+    check_glibc_notice "$download" "$work/$name/share/doc/altsum/NOTICE"
     mandoc -T lint "$work/$name/share/man/man1/altsum.1" || fail "mandoc finds faults in the manual page"
     program=$work/$name/bin/altsum
     check_stripped "$program"
