@@ -15,8 +15,13 @@ set(licence ${PROJECT_SOURCE_DIR}/LICENSES/MIT.txt)
 # linker writes its map beside it, and the notice is made from the map.
 # FORMAT is text, for a NOTICE, or debian, for a .deb's copyright file;
 # PATH is the program's path in the download.
+# A build for a row of the test matrix (ALTSUM_UNIT_TESTS_ONLY) makes no
+# notice: it packs nothing, and the release's builds make them all.
 set(notices ${PROJECT_BINARY_DIR}/notices)
 function(add_notice name program format path)
+    if(ALTSUM_UNIT_TESTS_ONLY)
+        return()
+    endif()
     set(out_dir ${notices}/${name})
     if(format STREQUAL "debian")
         set(notice ${out_dir}/copyright)

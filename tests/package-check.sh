@@ -25,7 +25,8 @@ matrix=$top/build/test-all
 # version of this machine's libc6-dev (cmake/static-libc.sh).
 glibc=$(dpkg-query -W -f='${source:Version}' libc6-dev)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+clone_release=
+trap '[ -z "$clone_release" ] || kill -- -"$clone_release" 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() {
     echo "package-check: $*" >&2
@@ -395,12 +396,23 @@ check_modes() {
 }
 
 # A clone in another folder, under another umask, time zone and locale,
-# gives the same release.
-check_reproducible() {
-    step "a clone, made differently, gives the same release"
+# gives the same release. The clone's release is made in a process group of
+# its own while the other checks run, and ended with them if one fails.
+start_reproducible() {
+    step "a clone, made differently, makes its release meanwhile"
     clone=$work/a/deeper/path/for/the/clone
     git clone -q "$top" "$clone"
-    (cd "$clone" && umask 077 && TZ=Pacific/Auckland LC_ALL=C.UTF-8 bash packaging/release.sh >/dev/null)
+    setsid sh -c 'cd "$1" && umask 077 && TZ=Pacific/Auckland LC_ALL=C.UTF-8 bash packaging/release.sh' \
+        sh "$clone" >"$work/clone-release.log" 2>&1 &
+    clone_release=$!
+}
+
+check_reproducible() {
+    step "the clone's release is the same"
+    status=0
+    wait "$clone_release" || status=$?
+    clone_release=
+    [ "$status" -eq 0 ] || { tail -n 30 "$work/clone-release.log" >&2; fail "the clone's release failed"; }
     cmp "$dist/SHA256SUMS" "$clone/$dist/SHA256SUMS" ||
         { diff "$dist/SHA256SUMS" "$clone/$dist/SHA256SUMS" >&2; fail "the clone's release differs"; }
 }
@@ -409,6 +421,7 @@ main() {
     [ -f "$matrix/windows/altsum.exe" ] || fail "run cmake --workflow --preset test-all first"
     [ -n "$libc" ] || fail "README.md names no libc6 version"
     build_release
+    start_reproducible
     check_checksums
     for name in $(awk '{ print $2 }' "$dist/SHA256SUMS"); do
         case $name in
