@@ -527,19 +527,26 @@ struct tmux_session {
     void type(const std::string& keys) const { output_of(tmux + "send-keys " + keys); }
 
     // Waits until the screen shows `expected` with the cursor at `at`, and
-    // stops at once when it shows something that cannot become that.
+    // stops at once when it shows something that cannot become that, or
+    // soon after the program has ended without showing it.
     bool shows(const std::string& expected, const std::string& at) const
     {
-        const auto deadline
-            = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
+        bool ended = false;
         for (;;) {
             const std::string shown = screen();
             if (shown == expected && cursor() == at)
                 return true;
             const bool can_still_become_it
                 = shown.size() <= expected.size() && expected.compare(0, shown.size(), shown) == 0;
-            if (!can_still_become_it || std::chrono::steady_clock::now() > deadline)
+            const auto now = std::chrono::steady_clock::now();
+            if (!can_still_become_it || now > deadline)
                 return false;
+            // What an ended program wrote reaches the screen within moments.
+            if (!ended && access(status_file.c_str(), F_OK) == 0) {
+                ended = true;
+                deadline = std::min(deadline, now + std::chrono::seconds(1));
+            }
             usleep(20000);
         }
     }
@@ -654,7 +661,14 @@ TEST(console, with_errors_elsewhere_ends_the_prompt_line_on_the_screen)
     if (output_of("command -v tmux").empty())
         GTEST_SKIP() << "tmux is not installed";
     const bool windows = line_end == "\r\n";
-    const std::string errors = testing::TempDir() + "altsum-errors-" + std::to_string(getpid());
+    // Removed however the test ends, a failed assertion's early return too.
+    struct removed_at_end {
+        std::string path;
+        ~removed_at_end() { std::remove(path.c_str()); }
+    };
+    const removed_at_end errors_file{
+        testing::TempDir() + "altsum-errors-" + std::to_string(getpid())};
+    const std::string& errors = errors_file.path;
     {
         const tmux_session console(in_window("", " 2>" + shell_quoted(errors)));
         ASSERT_TRUE(console.shows(prompt_on_screen, "23,0\n")) << "expected the prompt:\n"
@@ -665,7 +679,6 @@ TEST(console, with_errors_elsewhere_ends_the_prompt_line_on_the_screen)
         EXPECT_EQ(console.cursor(), "0,1\n") << "the prompt's line must have ended";
     }
     EXPECT_EQ(output_of("cat " + shell_quoted(errors)), error_line(no_number));
-    std::remove(errors.c_str());
 }
 
 TEST(console, with_input_from_elsewhere_shows_an_error_on_a_line_of_its_own)
