@@ -22,6 +22,9 @@ fail() {
     echo "release: $*" >&2
     exit 1
 }
+# The index of a source being fetched, which a failed fetch leaves behind.
+record=
+trap '[ -z "$record" ] || rm -f "$record.new"' EXIT
 
 # Whether every file that the index RECORD lists ("'URI' FILE SIZE
 # SHA256:SUM" lines, as apt-get source --print-uris gives them) is in the
@@ -38,18 +41,15 @@ while read -r name version; do
     record=$cache/${name}_${version#*:}.index
     if [ ! -s "$record" ] || ! cached "$record"; then
         echo "release: fetching the source of $name $version"
-        if ! apt-get source --print-uris --only-source "$name=$version" 2>/dev/null | grep "^'" >"$record.new"; then
-            rm -f "$record.new"
+        apt-get source --print-uris --only-source "$name=$version" 2>/dev/null | grep "^'" >"$record.new" ||
             fail "apt cannot find the source of $name $version, which the programs are linked with, and
 the release must carry it. Debian's archive serves it to apt only with a
 deb-src line for each deb line (HACKING.md, The release, tells how), after
 apt-get update; a version that the archive no longer serves cannot be had:
 upgrade what was built from it (apt-get upgrade) and make the release again."
-        fi
         (cd "$cache" && apt-get source --download-only --only-source "$name=$version") >"$cache/fetch.log" 2>&1 ||
             {
                 cat "$cache/fetch.log" >&2
-                rm -f "$record.new"
                 fail "apt-get source could not fetch all of $name $version (above), which the programs
 are linked with: the release cannot carry its complete source. Upgrade what
 was built from it (apt-get upgrade) to a version whose source Debian's

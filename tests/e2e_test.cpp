@@ -6,6 +6,8 @@
 // Usage: e2e_tests [gtest flags] LINE_END COMMAND...
 //   LINE_END  "lf" or "crlf": the line end the program's text streams write
 //   COMMAND   how to start the program, e.g. build/altsum or wine altsum.exe
+#include "temp_path.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -501,7 +503,7 @@ struct tmux_session {
     // shell_command runs in the window; after it, the shell notes its exit
     // status where the test can see it and keeps the window open, unchanged.
     explicit tmux_session(const std::string& shell_command)
-        : dir(testing::TempDir() + "altsum-tmux-" + std::to_string(getpid()))
+        : dir(temp_path("altsum-tmux"))
         , tmux("tmux -S " + shell_quoted(dir + "/socket") + " ")
         , status_file(dir + "/status")
     {
@@ -666,8 +668,7 @@ TEST(console, with_errors_elsewhere_ends_the_prompt_line_on_the_screen)
         std::string path;
         ~removed_at_end() { std::remove(path.c_str()); }
     };
-    const removed_at_end errors_file{
-        testing::TempDir() + "altsum-errors-" + std::to_string(getpid())};
+    const removed_at_end errors_file{temp_path("altsum-errors")};
     const std::string& errors = errors_file.path;
     {
         const tmux_session console(in_window("", " 2>" + shell_quoted(errors)));
