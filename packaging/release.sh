@@ -4,11 +4,11 @@
 # Builds every artifact of a release into build/dist/, and nothing else
 # there: the source archive; for each package preset in CMakePresets.json,
 # what its workflow makes (the .deb, the static tarball and, where the table
-# of Linux CPUs names one, the RPM of a Linux CPU; the Windows .zip); the
-# Debian source packages that the downloads' notices name, of the libraries
-# linked into their programs whose licences ask for their source to come
-# with them; and SHA256SUMS, which `sha256sum -c SHA256SUMS` checks. Each
-# platform's tree is built once, from nothing. Stops at the first failure.
+# of Linux CPUs names one, the RPM of a Linux CPU; the Windows .zip); and
+# SHA256SUMS, which `sha256sum -c SHA256SUMS` checks. Each platform's tree is
+# built once, from nothing. Stops at the first failure, and when a
+# download's notice names a component whose licence asks that its source
+# come with the program: the release carries no such source.
 #
 #   bash packaging/release.sh
 set -euo pipefail
@@ -55,16 +55,15 @@ for preset in $presets; do
         tail -n 30 "$logs/$preset.log" >&2
         fail "the $preset workflow failed; its whole output is in $logs/$preset.log"
     fi
+    for sources in "$folder"/notices/*/sources; do
+        [ ! -s "$sources" ] || fail "the notice in $(dirname "$sources") names what must ship with its source:
+$(cat "$sources")
+Link the program without it, or make the release carry its source."
+    done
     made=$(find "$folder" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.rpm' -o -name '*.tar.gz' -o -name '*.zip' \))
     [ -n "$made" ] || fail "the $preset workflow made no package in $folder"
     cp $made "$dist/"
 done
-
-# The sources, fetched once per machine and checked against Debian's signed
-# index (packaging/debian-sources.sh).
-for preset in $presets; do
-    cat build/"$preset"/notices/*/sources
-done | LC_ALL=C sort -u | sh packaging/debian-sources.sh "$dist"
 (cd "$dist" && LC_ALL=C sha256sum -- * >SHA256SUMS)
 echo "release: $dist holds:"
 cat "$dist/SHA256SUMS"

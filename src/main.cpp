@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 // altsum: asks for a whole number n and writes the alternating sum
 // 1 - 2 + 3 - 4 + ... +/- n. Command-line arguments are ignored.
-#include <cerrno>
-#include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <errno.h>
+#include <inttypes.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -24,7 +24,7 @@ namespace {
 
 int fail(const char* message)
 {
-    std::fprintf(stderr, "altsum: %s\n", message);
+    fprintf(stderr, "altsum: %s\n", message);
     return EXIT_FAILURE;
 }
 
@@ -33,11 +33,11 @@ int fail_with_reason(const char* what, int error)
 {
     if (error == 0)
         return fail(what);
-    std::fprintf(stderr, "altsum: %s: %s\n", what, std::strerror(error));
+    fprintf(stderr, "altsum: %s: %s\n", what, strerror(error));
     return EXIT_FAILURE;
 }
 
-bool is_terminal(std::FILE* stream)
+bool is_terminal(FILE* stream)
 {
 #ifdef _WIN32
     return _isatty(_fileno(stream)) != 0;
@@ -49,7 +49,7 @@ bool is_terminal(std::FILE* stream)
 // Standard input as the program reads it. A Windows console ends every read
 // with Enter, so it is read as it is; a Linux terminal through a stream that
 // notes what it delivers into typed (terminal_input.h).
-std::FILE* open_input([[maybe_unused]] terminal_input* typed)
+FILE* open_input([[maybe_unused]] terminal_input* typed)
 {
 #ifdef _WIN32
     // In text mode a carriage return makes the runtime wait for one more
@@ -82,8 +82,8 @@ void end_open_prompt_line([[maybe_unused]] const terminal_input& typed)
 #endif
     }
     // The error that follows is what matters; a failure here changes nothing.
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
+    fputs("\n", stdout);
+    fflush(stdout);
 }
 
 }  // namespace
@@ -93,12 +93,12 @@ int main()
     // Pushed out before the read: stdout may be a pipe or a file, and the
     // user must see the prompt before the program waits for input.
     errno = 0;
-    if (!flushed_without_error(stdout, std::fputs("Enter the value for n: ", stdout)))
+    if (!flushed_without_error(stdout, fputs("Enter the value for n: ", stdout)))
         return fail_with_reason("write error", errno);
 
     terminal_input typed{};
     errno = 0;
-    std::FILE* in = open_input(&typed);
+    FILE* in = open_input(&typed);
     if (in == nullptr)
         return fail_with_reason("read error", errno);
     const read_result n = read_n(in);
@@ -117,12 +117,12 @@ int main()
 
     errno = 0;
     if (!flushed_without_error(
-            stdout, std::printf("\nSum of the first n terms= %" PRId32, sum(n.value))))
+            stdout, printf("\nSum of the first n terms= %" PRId32, sum(n.value))))
         return fail_with_reason("write error", errno);
     // The close can fail on its own account (a file system that reports a
     // write only at close); it is checked like the writes.
     errno = 0;
-    if (std::fclose(stdout) != 0)
+    if (fclose(stdout) != 0)
         return fail_with_reason("write error", errno);
     return EXIT_SUCCESS;
 }

@@ -6,7 +6,7 @@
 // characters that never arrived, and fflush on an unbuffered stream has
 // nothing left to fail. The stream's error flag is the one sign that is
 // always there.
-bool flushed_without_error(std::FILE* out, int written)
+bool flushed_without_error(FILE* out, int written)
 {
-    return written >= 0 && std::fflush(out) == 0 && std::ferror(out) == 0;
+    return written >= 0 && fflush(out) == 0 && ferror(out) == 0;
 }

@@ -5,11 +5,11 @@
 #ifndef ALTSUM_OUTPUT_H
 #define ALTSUM_OUTPUT_H
 
-#include <cstdio>
+#include <stdio.h>
 
 // written is what fputs or printf returned for the last write to out.
 // Flushes out, and returns true when that write reports no failure, the
 // flush succeeded, and out's error flag is clear.
-bool flushed_without_error(std::FILE* out, int written);
+bool flushed_without_error(FILE* out, int written);
 
 #endif

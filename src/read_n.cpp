@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "read_n.h"
 
-#include <cerrno>
+#include <errno.h>
 
 namespace {
 
@@ -17,42 +17,42 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 // getc() returns EOF both at the end of the input and on failure; only the
 // latter is an error.
-bool failed(std::FILE* in, int c) { return c == EOF && std::ferror(in) != 0; }
+bool failed(FILE* in, int c) { return c == EOF && ferror(in) != 0; }
 
 read_result failure(int error) { return {read_status::read_error, 0, error}; }
 
 }  // namespace
 
-read_result read_n(std::FILE* in)
+read_result read_n(FILE* in)
 {
-    int c = std::getc(in);
+    int c = getc(in);
     while (is_blank(c))
-        c = std::getc(in);
+        c = getc(in);
 
     const bool negative = c == '-';
     if (c == '+' || c == '-')
-        c = std::getc(in);
+        c = getc(in);
 
     if (!is_digit(c)) {
         if (failed(in, c))
             return failure(errno);
-        std::ungetc(c, in);
+        ungetc(c, in);
         return {read_status::no_number, 0, 0};
     }
 
     // The magnitude is kept in a wider type and stops growing once it is past
     // the limit, so no digit run, however long, can overflow it.
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT32_MIN) : INT32_MAX;
-    std::int64_t magnitude = 0;
-    for (; is_digit(c); c = std::getc(in)) {
+    const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+    int64_t magnitude = 0;
+    for (; is_digit(c); c = getc(in)) {
         if (magnitude <= limit)
             magnitude = magnitude * 10 + (c - '0');
     }
     if (failed(in, c))
         return failure(errno);
-    std::ungetc(c, in);
+    ungetc(c, in);
 
     if (magnitude > limit)
         return {read_status::out_of_range, 0, 0};
-    return {read_status::number, static_cast<std::int32_t>(negative ? -magnitude : magnitude), 0};
+    return {read_status::number, static_cast<int32_t>(negative ? -magnitude : magnitude), 0};
 }

@@ -5,8 +5,8 @@
 #ifndef ALTSUM_READ_N_H
 #define ALTSUM_READ_N_H
 
-#include <cstdint>
-#include <cstdio>
+#include <stdint.h>
+#include <stdio.h>
 
 enum class read_status {
     number,        // value holds n
@@ -17,7 +17,7 @@ enum class read_status {
 
 struct read_result {
     read_status status;
-    std::int32_t value;
+    int32_t value;
     int error;
 };
 
@@ -26,6 +26,6 @@ struct read_result {
 // cannot continue the number is pushed back unread; nothing after it is
 // touched. Reads one character at a time, so memory stays constant however
 // long the input is.
-read_result read_n(std::FILE* in);
+read_result read_n(FILE* in);
 
 #endif

@@ -42,11 +42,11 @@ const sum_variant sum_variants[] = {
     {"avx512", sum_avx512, cpu_runs_avx512},
 #endif
 };
-const std::size_t sum_variant_count = sizeof sum_variants / sizeof sum_variants[0];
+const size_t sum_variant_count = sizeof sum_variants / sizeof sum_variants[0];
 
 sum_function widest_sum()
 {
-    std::size_t widest = sum_variant_count - 1;
+    size_t widest = sum_variant_count - 1;
     while (!sum_variants[widest].runs_here())
         --widest;
     return sum_variants[widest].function;
@@ -54,4 +54,4 @@ sum_function widest_sum()
 
 // The CPU is asked at every call rather than once and remembered: a few
 // loads and compares, once per run, keep sum free of any state of its own.
-std::int32_t sum(std::int32_t n) { return widest_sum()(n); }
+int32_t sum(int32_t n) { return widest_sum()(n); }

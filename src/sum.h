@@ -4,12 +4,12 @@
 #ifndef ALTSUM_SUM_H
 #define ALTSUM_SUM_H
 
-#include <cstdint>
+#include <stdint.h>
 
 // Returns the sum of the first n terms, where term k is +k for odd k and -k
 // for even k; 0 when n < 1. Defined for every n: the result always fits,
 // since every partial total lies between -n/2 and (n+1)/2.
 // Pure: no state, no input or output.
-std::int32_t sum(std::int32_t n);
+int32_t sum(int32_t n);
 
 #endif

@@ -3,4 +3,4 @@
 #include "sum_loop.h"
 #include "sum_variants.h"
 
-std::int32_t sum_avx2(std::int32_t n) { return sum_loop(n); }
+int32_t sum_avx2(int32_t n) { return sum_loop(n); }

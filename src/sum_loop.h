@@ -8,21 +8,21 @@
 #ifndef ALTSUM_SUM_LOOP_H
 #define ALTSUM_SUM_LOOP_H
 
-#include <cstdint>
+#include <stdint.h>
 
 // +k for odd k, -k for even k. Both GCC and Clang turn this select into
 // their fastest vector code for the loop; a branch (if odd add, else
 // subtract) keeps GCC's loop scalar.
-static inline std::int32_t term(std::int32_t k) { return (k & 1) ? k : -k; }
+static inline int32_t term(int32_t k) { return (k & 1) ? k : -k; }
 
-static inline std::int32_t sum_loop(std::int32_t n)
+static inline int32_t sum_loop(int32_t n)
 {
     if (n < 1)
         return 0;
     // The counter stops one short of n and the last term is added after the
     // loop, so that n = INT32_MAX ends without the counter overflowing.
-    std::int32_t total = 0;
-    for (std::int32_t k = 1; k < n; ++k)
+    int32_t total = 0;
+    for (int32_t k = 1; k < n; ++k)
         total += term(k);
     return total + term(n);
 }

@@ -8,10 +8,10 @@
 #ifndef ALTSUM_SUM_VARIANTS_H
 #define ALTSUM_SUM_VARIANTS_H
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
-using sum_function = std::int32_t (*)(std::int32_t);
+using sum_function = int32_t (*)(int32_t);
 
 struct sum_variant {
     const char* name;  // "baseline", "avx2", "avx512"
@@ -22,15 +22,15 @@ struct sum_variant {
 // Every variant built into this program, the narrowest first. The first is
 // the baseline, which runs everywhere.
 extern const sum_variant sum_variants[];
-extern const std::size_t sum_variant_count;
+extern const size_t sum_variant_count;
 
 // The variant that sum uses: the widest one that runs here.
 sum_function widest_sum();
 
 // Each is the same loop as sum, with the same results; only call one whose
 // runs_here() is true.
-std::int32_t sum_baseline(std::int32_t n);
-std::int32_t sum_avx2(std::int32_t n);
-std::int32_t sum_avx512(std::int32_t n);
+int32_t sum_baseline(int32_t n);
+int32_t sum_avx2(int32_t n);
+int32_t sum_avx512(int32_t n);
 
 #endif

@@ -8,7 +8,7 @@ namespace {
 
 // A failed read returns -1 with errno set, which the stream reports as its
 // error, as it would for stdin.
-ssize_t read_and_note(void* cookie, char* buffer, std::size_t size)
+ssize_t read_and_note(void* cookie, char* buffer, size_t size)
 {
     auto* input = static_cast<terminal_input*>(cookie);
     const ssize_t got = read(input->fd, buffer, size);
@@ -19,7 +19,7 @@ ssize_t read_and_note(void* cookie, char* buffer, std::size_t size)
 
 }  // namespace
 
-std::FILE* open_terminal_input(terminal_input* input)
+FILE* open_terminal_input(terminal_input* input)
 {
     cookie_io_functions_t functions{};
     functions.read = read_and_note;

@@ -9,7 +9,7 @@
 #ifndef ALTSUM_TERMINAL_INPUT_H
 #define ALTSUM_TERMINAL_INPUT_H
 
-#include <cstdio>
+#include <stdio.h>
 
 struct terminal_input {
     int fd;              // the terminal
@@ -19,7 +19,7 @@ struct terminal_input {
 // A stream that reads input->fd, buffered as stdin is, and keeps
 // input->last_delivered up to date; input must outlive it. nullptr, with
 // errno set, when it cannot be made.
-std::FILE* open_terminal_input(terminal_input* input);
+FILE* open_terminal_input(terminal_input* input);
 
 // Whether the line that the cursor stands on is still open: nothing that the
 // terminal has delivered has ended it.

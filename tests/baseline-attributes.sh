@@ -7,18 +7,14 @@
 # shows of the architecture or ISA, its extensions and the FP ABI must be
 # those of an object that <triple>-gcc makes with its defaults (none, where
 # the architecture records none); and the instructions that its
-# configuration leaves out must be in none of the programs given: with
-# --with-madd4=no, MIPS's four-operand multiply-adds; with
-# --with-lxc1-sxc1=no, its indexed floating-point loads and stores. A build
-# that drifted past the baseline shows here even where the tests run it on a
-# CPU model that takes what it drifted to.
+# configuration leaves out must be in none of them: with --with-madd4=no,
+# MIPS's four-operand multiply-adds; with --with-lxc1-sxc1=no, its indexed
+# floating-point loads and stores. A build that drifted past the baseline
+# shows here even where the tests run it on a CPU model that takes what it
+# drifted to. Every program given is checked: the dynamic one and the
+# tarball's static one, which holds musl's code too.
 #
-# The static program is linked from the very objects of the dynamic one, and
-# with Debian's libc.a, which records more than the baseline where it holds
-# routines that it chooses at run time (NEON on armhf): its attributes are
-# not the baseline's, but its instructions are checked too.
-#
-#   baseline-attributes.sh TRIPLE PROGRAM [STATIC_PROGRAM]
+#   baseline-attributes.sh TRIPLE PROGRAM...
 set -eu
 triple=$1
 shift
@@ -52,13 +48,13 @@ case $configuration in
 esac
 
 failed=0
-attributes "$1" >"$work/found"
-if ! cmp -s "$work/expected" "$work/found"; then
-    echo "baseline: $1 records other attributes than $triple-gcc's defaults (<, gcc's; >, the program's):" >&2
-    diff "$work/expected" "$work/found" | grep '^[<>]' >&2
-    failed=1
-fi
 for program in "$@"; do
+    attributes "$program" >"$work/found"
+    if ! cmp -s "$work/expected" "$work/found"; then
+        echo "baseline: $program records other attributes than $triple-gcc's defaults (<, gcc's; >, the program's):" >&2
+        diff "$work/expected" "$work/found" | grep '^[<>]' >&2
+        failed=1
+    fi
     if [ -n "$left_out" ]; then
         "$triple-objdump" -d "$program" | awk -F'\t' 'NF >= 3 { print $3 }' | sort -u >"$work/mnemonics"
         found=$(printf '%s\n' $left_out | grep -xFf - "$work/mnemonics" | tr '\n' ' ')

@@ -3,8 +3,11 @@
 // Runs the real program as a user would: standard input through a pipe (or a
 // terminal), both outputs captured, every byte and the exit status compared.
 //
-// Usage: e2e_tests [gtest flags] LINE_END COMMAND...
-//   LINE_END  "lf" or "crlf": the line end the program's text streams write
+// Usage: e2e_tests [gtest flags] C_LIBRARY COMMAND...
+//   C_LIBRARY "glibc" or "musl" (Linux), or "msvcrt" (Windows): the C library
+//             that the program runs on, whose text streams end lines with
+//             \n, or \r\n on Windows, and whose texts give the reason of a
+//             read or write error
 //   COMMAND   how to start the program, e.g. build/altsum or wine altsum.exe
 #include "temp_path.h"
 
@@ -31,7 +34,14 @@
 namespace {
 
 std::vector<std::string> program_command;
+std::string c_library;
 std::string line_end;
+
+bool on_windows() { return c_library == "msvcrt"; }
+
+// The C library's text for EIO. The C libraries word it differently; the
+// other failures that the cases cause read the same in each.
+std::string io_error_reason() { return c_library == "musl" ? "I/O error" : "Input/output error"; }
 
 // Every text that the program writes, spelled here once.
 const std::string prompt = "Enter the value for n: ";
@@ -435,8 +445,8 @@ TEST(write_errors, of_the_result_are_reported_with_status_1)
     EXPECT_EQ(o.status, 1);
     const std::string reason_follows = error_text(write_error + ": ");
     EXPECT_EQ(o.err.substr(0, reason_follows.size()), reason_follows) << o.err;
-    // The reason is the C library's; only Linux's is known here.
-    if (line_end == "\n") {
+    // The reason is the C library's; only Linux's are known here.
+    if (!on_windows()) {
         EXPECT_EQ(o.err, error_line(write_error + ": File too large"));
     }
 }
@@ -631,7 +641,7 @@ TEST(console, in_a_terminal_shows_an_error_on_a_line_of_its_own)
 {
     if (output_of("command -v tmux").empty())
         GTEST_SKIP() << "tmux is not installed";
-    const bool windows = line_end == "\r\n";
+    const bool windows = on_windows();
     const struct {
         std::string typed;  // keys for tmux, before the end of input
         std::string shown;  // what the screen shows of them
@@ -662,7 +672,7 @@ TEST(console, with_errors_elsewhere_ends_the_prompt_line_on_the_screen)
 {
     if (output_of("command -v tmux").empty())
         GTEST_SKIP() << "tmux is not installed";
-    const bool windows = line_end == "\r\n";
+    const bool windows = on_windows();
     // Removed however the test ends, a failed assertion's early return too.
     struct removed_at_end {
         std::string path;
@@ -686,7 +696,7 @@ TEST(console, with_input_from_elsewhere_shows_an_error_on_a_line_of_its_own)
 {
     if (output_of("command -v tmux").empty())
         GTEST_SKIP() << "tmux is not installed";
-    const bool windows = line_end == "\r\n";
+    const bool windows = on_windows();
     for (const auto& c : input_elsewhere_cases) {
         const tmux_session console(c.directory
                 ? in_window("", "</")
@@ -866,7 +876,7 @@ TEST(native_write_errors, at_the_close_of_stdout_are_reported_with_status_1)
     const struct {
         const char* errno_value;
         std::string message;
-    } cases[] = {{"5", write_error + ": Input/output error"}, {"0", write_error}};
+    } cases[] = {{"5", write_error + ": " + io_error_reason()}, {"0", write_error}};
     for (const auto& c : cases) {
         redirections r;
         r.environment = {preload, std::string("ALTSUM_FAILING_CLOSE_ERRNO=") + c.errno_value};
@@ -875,6 +885,29 @@ TEST(native_write_errors, at_the_close_of_stdout_are_reported_with_status_1)
         EXPECT_EQ(o.err, error_line(c.message)) << "errno " << c.errno_value;
         EXPECT_EQ(o.status, 1);
     }
+}
+
+// A terminal whose other end has gone refuses every write with EIO: the
+// result cannot reach it. The terminal is not the program's controlling
+// one, so no hang-up signal ends the program first.
+TEST(native_write_errors, to_a_terminal_that_has_gone_are_reported_with_status_1)
+{
+    int terminal = -1;
+    int program_side = -1;
+    ASSERT_EQ(openpty(&terminal, &program_side, nullptr, nullptr, nullptr), 0)
+        << std::strerror(errno);
+    // Only the program's standard output may hold the terminal open.
+    fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    fcntl(program_side, F_SETFD, FD_CLOEXEC);
+    redirections r;
+    r.stdout_fd = program_side;
+    process p = spawn({}, r);
+    close(program_side);
+    EXPECT_EQ(read_expecting(terminal, prompt), prompt);
+    close(terminal);
+    const outcome o = finish(p, "5\n");
+    EXPECT_EQ(o.err, error_line(write_error + ": " + io_error_reason()));
+    EXPECT_EQ(o.status, 1);
 }
 
 TEST(native_read_errors, are_reported_with_status_1)
@@ -916,8 +949,10 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    if (argc < 3 || (std::strcmp(argv[1], "lf") != 0 && std::strcmp(argv[1], "crlf") != 0)) {
-        std::fprintf(stderr, "usage: %s [gtest flags] lf|crlf COMMAND...\n", argv[0]);
+    const std::vector<std::string> c_libraries = {"glibc", "musl", "msvcrt"};
+    if (argc < 3
+        || std::find(c_libraries.begin(), c_libraries.end(), argv[1]) == c_libraries.end()) {
+        std::fprintf(stderr, "usage: %s [gtest flags] glibc|musl|msvcrt COMMAND...\n", argv[0]);
         return 2;
     }
     // Started with a standard stream closed, the test would hand that number
@@ -925,7 +960,8 @@ int main(int argc, char** argv)
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
         if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd)
             return 2;
-    line_end = std::strcmp(argv[1], "lf") == 0 ? "\n" : "\r\n";
+    c_library = argv[1];
+    line_end = on_windows() ? "\r\n" : "\n";
     program_command.assign(argv + 2, argv + argc);
     // A program that stops reading early closes the pipe under the writer.
     std::signal(SIGPIPE, SIG_IGN);

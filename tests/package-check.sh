@@ -2,13 +2,13 @@
 # SPDX-FileCopyrightText: 2026 the altsum authors
 # SPDX-License-Identifier: MIT
 # Checks what ships. Makes the release (packaging/release.sh) and checks that
-# build/dist holds exactly the files that the table of Linux CPUs, the
-# package presets and Debian's index of sources call for, and each of them
-# for its CPU: that its programs are, byte for byte, those that the test
-# matrix ran as that CPU's baseline; their hardening and linking; its files,
-# modes and fields; its notice, licences and the sources it names; and
-# lintian or rpmlint. Then the manual page, and a clone made differently that
-# must give the same release.
+# build/dist holds exactly the files that the table of Linux CPUs and the
+# package presets call for, and each of them for its CPU: that its programs
+# are, byte for byte, those that the test matrix ran as that CPU's baseline;
+# their hardening and linking; its files, modes and fields; its notice and
+# licences, against the link of its program; and lintian or rpmlint. Then
+# the manual page, and a clone made differently that must give the same
+# release.
 #
 # Run it as root (RPMs install into a root) after
 # `cmake --workflow --preset test-all`, whose programs it compares with.
@@ -21,9 +21,9 @@ maintainer=$(sed -n 's/^set(ALTSUM_MAINTAINER "\(.*\)")$/\1/p' CMakeLists.txt)
 libc=$(sed -n 's/.*`libc6 (>= \([0-9.]*\))`.*/\1/p' README.md)
 dist=build/dist
 matrix=$top/build/test-all
-# The glibc that the static programs are linked with: Debian's own, at the
-# version of this machine's libc6-dev (cmake/static-libc.sh).
-glibc=$(dpkg-query -W -f='${source:Version}' libc6-dev)
+# The musl that every tarball's program links: that of this machine's own
+# musl-dev (cmake/musl.cmake).
+musl_version=$(dpkg-query -W -f='${source:Version}' "musl-dev:$(dpkg --print-architecture)")
 work=$(mktemp -d)
 clone_release=
 trap '[ -z "$clone_release" ] || kill -- -"$clone_release" 2>/dev/null; rm -rf "$work"' EXIT
@@ -35,26 +35,21 @@ fail() {
 step() { echo "package-check: $*"; }
 
 # Sets the columns of the CPU's row of the table as shell variables (deb,
-# triple, processor, rpm, tarball, protection, ...).
+# triple, processor, rpm, protection, musl, ...).
 cpu_row() {
     eval "$(sh cmake/linux-cpus.sh row "$1" "$2")" || fail "no CPU whose $1 is $2"
 }
 
-# The files a release must hold, from the table and the package presets, and
-# the files of glibc's source package, as Debian's index of sources lists
-# them, where a tarball links glibc in.
+# The files a release must hold, from the table and the package presets.
 expected_release() {
     echo "altsum-$version.tar.gz"
-    tarballs=0
     for deb in $(sh cmake/linux-cpus.sh column deb); do
         cpu_row deb "$deb"
         echo "altsum_${version}_$deb.deb"
-        [ -z "$tarball" ] || { echo "altsum-$version-$processor-linux.tar.gz" && tarballs=1; }
+        echo "altsum-$version-$processor-linux.tar.gz"
         [ -z "$rpm" ] || echo "altsum-$version-1.$rpm.rpm"
     done
     cmake --list-presets=package | grep -q '^ *"windows"' && echo "altsum-$version-x86_64-windows.zip"
-    [ "$tarballs" = 0 ] || apt-get source --print-uris --only-source "glibc=$glibc" 2>/dev/null |
-        sed -n "s/^'[^']*' \([^ ]*\) .*/\1/p"
 }
 
 # Fails unless the listing in the file $1, sorted as in the C locale, is
@@ -97,33 +92,74 @@ check_gcc_licence() {
     grep -q '^GCC RUNTIME LIBRARY EXCEPTION$' "$2" || fail "$1 names GCC's runtime libraries but lacks their exception"
 }
 
-# Every dynamic program is linked with GCC's start-up files (crtbegin and
-# crtend), parts of libgcc, so the .deb's copyright and the RPM's notice name
-# libgcc.
-check_names_libgcc() {
-    grep -qE '^ *libgcc [0-9]' "$2" || fail "$1 does not name libgcc, which its program is linked with"
+# The files that the link of a program took from outside its build, by its
+# link map: each object file and each archive member, "PATH" or
+# "PATH(MEMBER)", with the path resolved.
+linked_files() {
+    awk '
+        /^Archive member included to satisfy reference by file/ { members = 1; next }
+        /^[A-Z]/ { members = 0 }
+        members && match($0, /^[^ \t(]+\([^)]+\)/) { print substr($0, 1, RLENGTH) }
+        /^LOAD / && $2 ~ /\.o(bj)?$/ { print $2 }
+    ' "$1" | grep '^/' | grep -v "^$2/" | while IFS= read -r input; do
+        case $input in
+        *"("*) echo "$(realpath -m "${input%%(*}")(${input#*(}" ;;
+        *) realpath -m "$input" ;;
+        esac
+    done | LC_ALL=C sort -u
 }
 
-# A static tarball's notice names the exact glibc that its program is linked
-# with, and the source package of it that the release carries, and holds the
-# LGPL 2.1 and the notices of glibc's copyright file, as Debian gives it.
-check_glibc_notice() {
-    grep -qx "GNU C Library $glibc" "$2" || fail "$1's notice does not name the GNU C Library $glibc"
-    grep -qF "glibc_${glibc#*:}.dsc" "$2" || fail "$1's notice does not name glibc_${glibc#*:}.dsc"
-    holds /usr/share/common-licenses/LGPL-2.1 "$2" || fail "$1's notice lacks the LGPL 2.1"
-    holds /usr/share/doc/libc6-dev/copyright "$2" || fail "$1's notice lacks glibc's copyright file"
-    check_gcc_licence "$@"
+# A notice follows the link of its program (MAP, from its build, BUILD_DIR):
+# it names each package, or Debian source built here, that the link took
+# files from, and, when it is a text notice, each file and member it took,
+# and holds the copyright file of each.
+check_notice_follows_link() {
+    download=$1 notice=$2 map=$3 build_dir=$4
+    linked_files "$map" "$build_dir" >"$work/linked"
+    [ -s "$work/linked" ] || fail "the link map $map names no file from outside the build"
+    sed 's/(.*//' "$work/linked" | LC_ALL=C sort -u >"$work/linked-paths"
+    # Its names as they read, wherever a line was folded.
+    tr -s ' \n' '  ' <"$notice" >"$work/notice-words"
+    while IFS= read -r path; do
+        built=$(dirname "$(dirname "$path")")
+        if [ -f "$built/SOURCE" ]; then
+            name="$(sed -n 's/^Source: //p' "$built/SOURCE") $(sed -n 's/^Version: //p' "$built/SOURCE")"
+            copyright=$built/copyright
+        else
+            package=$(dpkg -S "$path" 2>/dev/null | sed -n 's/^\([^, ]*\): .*/\1/p' | head -n 1)
+            [ -n "$package" ] || fail "no Debian package holds $path, which the link of $download took"
+            name="$package $(dpkg-query -W -f='${Version}' "$package")"
+            copyright=/usr/share/doc/$(dpkg-query -W -f='${Package}' "$package")/copyright
+        fi
+        grep -qF "$name" "$work/notice-words" || fail "$download's notice does not name $name, which its program is linked with"
+        case $notice in
+        */NOTICE)
+            holds "$copyright" "$notice" || fail "$download's notice lacks the copyright file of $name"
+            file=$(basename "$path")
+            grep -qw -- "$file" "$notice" || fail "$download's notice does not name $file, which the link took"
+            ;;
+        esac
+    done <"$work/linked-paths"
+    case $notice in
+    */NOTICE)
+        sed -n 's/.*(\(.*\))$/\1/p' "$work/linked" | LC_ALL=C sort -u | while IFS= read -r member; do
+            grep -qw -- "$member" "$notice" || fail "$download's notice does not name $member, which the link took"
+        done
+        check_gcc_licence "$download" "$notice"
+        ;;
+    esac
 }
 
-# The .exe is linked with MinGW-w64's run-time code, among it David M. Gay's
-# and Lucent's gdtoa and Keith Marshall's printf: the .zip's notice holds
-# MinGW-w64's copyright file, which has their notices and the ZPL 2.1.
-check_mingw_notice() {
-    holds /usr/share/doc/mingw-w64-x86-64-dev/copyright "$2" || fail "$1's notice lacks MinGW-w64's copyright file"
-    for licence in ZPL-2.1 Lucent David-Gay Keith-Marshall; do
-        grep -q "^License: $licence\$" "$2" || fail "$1's notice lacks the licence $licence"
-    done
-    check_gcc_licence "$@"
+# A tarball's program links musl, which is under the MIT licence but for
+# its memcpy for ARM: its notice names musl at the version that this
+# machine's musl-dev gives and carries no LGPL; and its link takes nothing
+# of musl's iconv, whose Debian 12 version has an unfixed fault
+# (CVE-2025-26519).
+check_musl_notice() {
+    grep -qx "musl $musl_version" "$2" || fail "$1's notice does not name musl $musl_version"
+    holds /usr/share/common-licenses/LGPL-2.1 "$2" && fail "$1's notice holds the LGPL 2.1"
+    grep -qE '/libc\.a\(iconv[^)]*\)' "$3" && fail "$1's program links musl's iconv: $(grep -oE '/libc\.a\(iconv[^)]*\)' "$3" | sort -u | tr '\n' ' ')"
+    return 0
 }
 
 # Each lintian override is limited to what it is about: it names, after its
@@ -191,7 +227,7 @@ check_deb() {
     check_program_mode "$package" "$(dpkg-deb -c "$package" | awk '$NF == "./usr/bin/altsum" { print $1 }')"
     sh tests/hardened-program.sh "$program" "$triple" $protection || fail "$program is not hardened"
     check_stripped "$program"
-    check_names_libgcc "$package" "$work/deb-$1/usr/share/doc/altsum/copyright"
+    check_notice_follows_link "$package" "$work/deb-$1/usr/share/doc/altsum/copyright" "build/$1/altsum.map" "$top/build/$1"
     check_overrides "$package" "$work/deb-$1/usr/share/lintian/overrides/altsum"
     sh tests/hardening-flags.sh "build/$1" "$triple" $protection
     depends=$(dpkg-deb -f "$package" Depends)
@@ -249,7 +285,7 @@ check_rpm() {
     rpm --root "$root" -V --nodeps altsum || fail "rpm -V finds the installed $package changed"
     check_stripped "$root/usr/bin/altsum"
     cp "$root/usr/bin/altsum" "$work/rpm-program-$1"
-    check_names_libgcc "$package" "$root/usr/share/doc/altsum/NOTICE"
+    check_notice_follows_link "$package" "$root/usr/share/doc/altsum/NOTICE" "build/$deb/altsum.map" "$top/build/$deb"
     rpm_in_root -e --nodeps altsum
     left=$(cd "$root" && find . ! -type d ! -path './root/.rpmdb/*' ! -path './var/lib/rpm/*')
     [ -z "$left" ] || fail "erasing $package left $left"
@@ -268,19 +304,24 @@ check_tarball() {
         "$name/share/man/man1/" "$name/share/man/man1/altsum.1"
     check_program_mode "$download" "$(tar -tvzf "$download" | awk -v p="$name/bin/altsum" '$NF == p { print $1 }')"
     tar -xzf "$download" -C "$work"
-    check_glibc_notice "$download" "$work/$name/share/doc/altsum/NOTICE"
+    notice=$work/$name/share/doc/altsum/NOTICE
+    check_notice_follows_link "$download" "$notice" "build/$deb/static/altsum.map" "$top/build/$deb"
+    check_musl_notice "$download" "$notice" "build/$deb/static/altsum.map"
     mandoc -T lint "$work/$name/share/man/man1/altsum.1" || fail "mandoc finds faults in the manual page"
     program=$work/$name/bin/altsum
     check_stripped "$program"
     readelf -lW "$program" | grep -q 'INTERP' && fail "$program has a program interpreter"
     readelf -dW "$program" | grep -q 'NEEDED' && fail "$program needs a shared library"
     readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
-    # file(1) tells a static PIE from a plain static program.
-    case $tarball in
-    static-pie) file "$program" | grep -q 'static-pie linked' || fail "$program is not a static PIE: $(file -b "$program")" ;;
-    static) readelf -hW "$program" | grep -q 'Type:.*EXEC' || fail "$program is not a static program" ;;
-    *) fail "the table says $tarball for how $1 links statically" ;;
-    esac
+    file "$program" | grep -q 'static-pie linked' || fail "$program is not a static PIE: $(file -b "$program")"
+    # musl's start-up code applies relative relocations alone: one against
+    # a symbol (readelf names it after its value) would stay unapplied.
+    readelf -rW "$program" | awk '$3 ~ /^R_/ && $5 != ""' >"$work/relocations"
+    [ ! -s "$work/relocations" ] || fail "$program has relocations against symbols, which musl's start-up code leaves unapplied: $(cat "$work/relocations")"
+    strings -a "$program" | grep -qi glibc && fail "$program holds glibc's name: $(strings -a "$program" | grep -i glibc | head -n 3)"
+    # The program's own code is a few KB; musl's parts, some tens.
+    size=$(wc -c <"$program")
+    [ "$size" -le 153600 ] || fail "$program has $size bytes, over 150 KB: what has its link taken in?"
     same_as_tested "$program" "$matrix/$deb/static/altsum"
 }
 
@@ -292,7 +333,9 @@ check_zip() {
     same_listing "$work/zip-listing" "$zip" "$folder/LICENSE" "$folder/NOTICE" "$folder/README.md" \
         "$folder/altsum.exe"
     unzip -q "$zip" -d "$work/zip"
-    check_mingw_notice "$zip" "$work/zip/$folder/NOTICE"
+    check_notice_follows_link "$zip" "$work/zip/$folder/NOTICE" build/windows/altsum.exe.map "$top/build/windows"
+    grep -q 'mingw_pformat' build/windows/altsum.exe.map &&
+        fail "the .exe formats with MinGW-w64's printf, not msvcrt.dll's (mingw_pformat.o, in build/windows/altsum.exe.map)"
     exe=$work/zip/$folder/altsum.exe
     headers=$(x86_64-w64-mingw32-objdump -p "$exe")
     for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
@@ -329,19 +372,6 @@ check_lintian() {
             sed "s|^|$package: |" >&2
     done
     fail "lintian has something to say of the packages"
-}
-
-# Each Debian source package in the release unpacks with dpkg-source, which
-# checks every file that its .dsc lists against the sums there (the release
-# checked the .dsc itself against Debian's signed index).
-check_debian_sources() {
-    for dsc in "$dist"/*.dsc; do
-        [ -e "$dsc" ] || return 0
-        step "$dsc"
-        (cd "$work" && dpkg-source -x "$top/$dsc" debian-source >"$work/dpkg-source.log" 2>&1) ||
-            { cat "$work/dpkg-source.log"; fail "dpkg-source cannot unpack $dsc"; }
-        rm -rf "$work/debian-source"
-    done
 }
 
 # The commit's tracked files, byte for byte, under one folder; unpacked, with
@@ -430,11 +460,9 @@ main() {
         *-linux.tar.gz) cpu=${name%-linux.tar.gz} && check_tarball "${cpu##*-}" ;;
         *-windows.zip) cpu=${name%-windows.zip} && check_zip "${cpu##*-}" ;;
         "altsum-$version.tar.gz") check_source_archive ;;
-        *.dsc | *.orig.tar.* | *.debian.tar.*) ;;
         *) fail "no check for $name" ;;
         esac
     done
-    check_debian_sources
     check_lintian
     check_fortify
     check_modes

@@ -15,9 +15,9 @@
 #             variants  sum's variants that this CPU runs, over every lane
 #                       pattern: the narrowest up to EXPECT_VARIANT
 #             choice    that sum takes EXPECT_VARIANT here
+#             static_choice the same, in the tarball's static program
 #             e2e       the end-to-end suite, or the cases in E2E_FILTER
-#             static_e2e the same, but for the worst case, against the static
-#                       program of the tarball, where the CPU has one
+#             static_e2e the same, against the tarball's static program
 #             baseline  that the program is built for Debian's baseline of
 #                       the CPU, as Debian's own <triple>-gcc defines it
 #             model     that the CPU model that the row runs as refuses an
@@ -91,7 +91,7 @@ function(add_test_row name)
     set(fixtures build.${arg_PRESET})
     set(program ${dir}/altsum)
     set(unit_tests ${dir}/tests/unit_tests)
-    set(line_end lf)
+    set(c_library glibc)
     set(e2e_filter ${arg_E2E_FILTER})
     set(failing_close_env LD_PRELOAD=${dir}/tests/libclose_fails.so)
     set(wine_environment)
@@ -108,7 +108,7 @@ function(add_test_row name)
         set(with_unit_tests)
         set(program ${dir}/altsum.exe)
         set(unit_tests ${unit_dir}/tests/unit_tests.exe)
-        set(line_end crlf)
+        set(c_library msvcrt)
         # The native_ cases need what only Linux gives: its pseudo-terminal
         # bytes, its error for reading a directory, its memory accounting.
         if(NOT e2e_filter)
@@ -174,30 +174,23 @@ function(add_test_row name)
                 --gtest_filter=sum_choice.*)
             set_tests_properties(${test} PROPERTIES
                 ENVIRONMENT ALTSUM_EXPECTED_VARIANT=${arg_EXPECT_VARIANT})
+        elseif(kind STREQUAL "static_choice")
+            add_test(NAME ${test} COMMAND ${launcher} ${dir}/tests/sum_choice_probe
+                ${arg_EXPECT_VARIANT})
         elseif(kind STREQUAL "e2e")
             add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests> ${e2e_filter}
-                ${line_end} ${launcher} ${program})
+                ${c_library} ${launcher} ${program})
             if(failing_close_env)
                 set_tests_properties(${test} PROPERTIES
                     ENVIRONMENT ALTSUM_E2E_FAILING_CLOSE_ENV=${failing_close_env})
             endif()
         elseif(kind STREQUAL "static_e2e")
-            if(NOT cpu_tarball)
-                continue()
-            endif()
-            # The static program is linked from the very objects of the
-            # dynamic one: the worst case, which only sum's loop decides and
-            # which takes seconds under an emulator, runs against the dynamic
-            # program alone.
-            add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests>
-                --gtest_filter=-numbers/*/largest ${line_end} ${launcher} ${dir}/static/altsum)
+            # It links musl, not glibc, and no preloaded library reaches it.
+            add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests> ${e2e_filter}
+                musl ${launcher} ${dir}/static/altsum)
         elseif(kind STREQUAL "baseline")
-            set(programs ${program})
-            if(cpu_tarball)
-                list(APPEND programs ${dir}/static/altsum)
-            endif()
             add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/baseline-attributes.sh
-                ${cpu_triple} ${programs})
+                ${cpu_triple} ${program} ${dir}/static/altsum)
         elseif(kind STREQUAL "model")
             add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/model-refuses.sh
                 ${launcher} ${dir}/tests/beyond_baseline)
