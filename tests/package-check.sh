@@ -114,38 +114,38 @@ linked_files() {
 # files from, and, when it is a text notice, each file and member it took,
 # and holds the copyright file of each.
 check_notice_follows_link() {
-    download=$1 notice=$2 map=$3 build_dir=$4
-    linked_files "$map" "$build_dir" >"$work/linked"
-    [ -s "$work/linked" ] || fail "the link map $map names no file from outside the build"
+    link_download=$1 link_notice=$2
+    linked_files "$3" "$4" >"$work/linked"
+    [ -s "$work/linked" ] || fail "the link map $3 names no file from outside the build"
     sed 's/(.*//' "$work/linked" | LC_ALL=C sort -u >"$work/linked-paths"
     # Its names as they read, wherever a line was folded.
-    tr -s ' \n' '  ' <"$notice" >"$work/notice-words"
-    while IFS= read -r path; do
-        built=$(dirname "$(dirname "$path")")
-        if [ -f "$built/SOURCE" ]; then
-            name="$(sed -n 's/^Source: //p' "$built/SOURCE") $(sed -n 's/^Version: //p' "$built/SOURCE")"
-            copyright=$built/copyright
+    tr -s ' \n' '  ' <"$link_notice" >"$work/notice-words"
+    while IFS= read -r link_path; do
+        link_built=$(dirname "$(dirname "$link_path")")
+        if [ -f "$link_built/SOURCE" ]; then
+            link_name="$(sed -n 's/^Source: //p' "$link_built/SOURCE") $(sed -n 's/^Version: //p' "$link_built/SOURCE")"
+            link_copyright=$link_built/copyright
         else
-            package=$(dpkg -S "$path" 2>/dev/null | sed -n 's/^\([^, ]*\): .*/\1/p' | head -n 1)
-            [ -n "$package" ] || fail "no Debian package holds $path, which the link of $download took"
-            name="$package $(dpkg-query -W -f='${Version}' "$package")"
-            copyright=/usr/share/doc/$(dpkg-query -W -f='${Package}' "$package")/copyright
+            link_package=$(dpkg -S "$link_path" 2>/dev/null | sed -n 's/^\([^, ]*\): .*/\1/p' | head -n 1)
+            [ -n "$link_package" ] || fail "no Debian package holds $link_path, which the link of $link_download took"
+            link_name="$link_package $(dpkg-query -W -f='${Version}' "$link_package")"
+            link_copyright=/usr/share/doc/$(dpkg-query -W -f='${Package}' "$link_package")/copyright
         fi
-        grep -qF "$name" "$work/notice-words" || fail "$download's notice does not name $name, which its program is linked with"
-        case $notice in
+        grep -qF "$link_name" "$work/notice-words" || fail "$link_download's notice does not name $link_name, which its program is linked with"
+        case $link_notice in
         */NOTICE)
-            holds "$copyright" "$notice" || fail "$download's notice lacks the copyright file of $name"
-            file=$(basename "$path")
-            grep -qw -- "$file" "$notice" || fail "$download's notice does not name $file, which the link took"
+            holds "$link_copyright" "$link_notice" || fail "$link_download's notice lacks the copyright file of $link_name"
+            link_file=$(basename "$link_path")
+            grep -qw -- "$link_file" "$link_notice" || fail "$link_download's notice does not name $link_file, which the link took"
             ;;
         esac
     done <"$work/linked-paths"
-    case $notice in
+    case $link_notice in
     */NOTICE)
-        sed -n 's/.*(\(.*\))$/\1/p' "$work/linked" | LC_ALL=C sort -u | while IFS= read -r member; do
-            grep -qw -- "$member" "$notice" || fail "$download's notice does not name $member, which the link took"
+        sed -n 's/.*(\(.*\))$/\1/p' "$work/linked" | LC_ALL=C sort -u | while IFS= read -r link_member; do
+            grep -qw -- "$link_member" "$link_notice" || fail "$link_download's notice does not name $link_member, which the link took"
         done
-        check_gcc_licence "$download" "$notice"
+        check_gcc_licence "$link_download" "$link_notice"
         ;;
     esac
 }
