@@ -54,9 +54,12 @@ add_library(altsum_musl INTERFACE)
 target_compile_options(altsum_musl INTERFACE --target=${target_musl} -nostdinc
     -isystem ${musl_include_dir} -fvisibility=hidden -fPIE)
 # Linked as a static PIE, with musl's start-up files and library and
-# libgcc's helpers, and nothing that the driver would add by itself.
+# libgcc's helpers, and nothing that the driver would add by itself. Without
+# RELRO: only musl's dynamic linker makes that segment read-only, and a
+# static program has none, so the segment would claim a protection that the
+# program lacks, and cost it a page of memory at every start.
 target_link_options(altsum_musl INTERFACE -static-pie -nostdlib
-    ${musl_lib_dir}/rcrt1.o ${musl_lib_dir}/crti.o)
+    ${musl_lib_dir}/rcrt1.o ${musl_lib_dir}/crti.o LINKER:-z,norelro)
 target_link_libraries(altsum_musl INTERFACE
     -Wl,--start-group ${musl_lib_dir}/libc.a ${musl_libgcc} -Wl,--end-group ${musl_lib_dir}/crtn.o)
 

@@ -312,7 +312,6 @@ check_tarball() {
     check_stripped "$program"
     readelf -lW "$program" | grep -q 'INTERP' && fail "$program has a program interpreter"
     readelf -dW "$program" | grep -q 'NEEDED' && fail "$program needs a shared library"
-    readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
     file "$program" | grep -q 'static-pie linked' || fail "$program is not a static PIE: $(file -b "$program")"
     # musl's start-up code applies relative relocations alone: one against
     # a symbol (readelf names it after its value) would stay unapplied.
