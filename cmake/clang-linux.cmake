@@ -12,7 +12,8 @@ set(CMAKE_SYSTEM_NAME Linux)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ALTSUM_CPU)
 
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cpus.cmake)
-altsum_linux_cpu(deb "${ALTSUM_CPU}" toolchain)
+altsum_linux_cpu(deb "${ALTSUM_CPU}" FOUND toolchain_found
+    processor toolchain_processor triple toolchain_triple)
 if(NOT toolchain_found)
     message(FATAL_ERROR "clang-linux.cmake: ALTSUM_CPU is \"${ALTSUM_CPU}\", which "
         "${ALTSUM_LINUX_CPUS_TABLE} has no row for")

@@ -2,9 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Run by CPack for each generator (through CPACK_PROJECT_CONFIG_FILE, with
 # altsum_build set): which parts of the build's install tree the download
-# holds (cmake/packaging.cmake names them). The Windows .zip holds all of it.
-if(CPACK_GENERATOR STREQUAL "DEB")
+# holds (cmake/packaging.cmake names them): the .deb, which the External
+# generator stages, the RPM and the tarball. The Windows .zip holds all of it.
+if(CPACK_GENERATOR STREQUAL "External")
     set(components program debian)
+    # Installed under /usr, as CPack's own RPM generator installs.
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 elseif(CPACK_GENERATOR STREQUAL "RPM")
     set(components program rpm)
 elseif(CPACK_GENERATOR STREQUAL "TGZ")

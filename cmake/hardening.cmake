@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 the altsum authors
 # SPDX-License-Identifier: MIT
 # Hardening, as Debian builds its packages (DEB_BUILD_MAINT_OPTIONS=
-# hardening=+all): on by default with GCC and Clang, so that a plain
+# hardening=+all, which tests/hardening-flags.sh checks the builds against):
+# on by default with GCC and Clang, so that a plain
 # `cmake -B build` gets it too, and distributions add their own flags on top.
 # The sanitizer and fuzz builds turn it off. Each architecture's own flag is in
 # the table of Linux CPUs; the Windows ones (ASLR, DEP) are linker options in
@@ -30,7 +31,7 @@ include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-# The CPU's control-flow protection, where Debian enables one (the table of
+# The CPU's control-flow protection, the project's own choice (the table of
 # Linux CPUs has it): on x86-64, endbr64 wherever an indirect branch may land;
 # on arm64, branch target identification and pointer authentication of return
 # addresses.

@@ -11,15 +11,15 @@ include(GNUInstallDirs)
 set(licence ${PROJECT_SOURCE_DIR}/LICENSES/MIT.txt)
 
 # A program that ships carries a notice of what its link took in, and the
-# terms of each part (packaging/notice.sh, packaging/components.txt): the
+# terms of each part (packaging/notice.sh, packaging/link-licences.txt): the
 # linker writes its map beside it, and the notice is made from the map.
 # FORMAT is text, for a NOTICE, or debian, for a .deb's copyright file;
 # PATH is the program's path in the download.
-# A build for a row of the test matrix (ALTSUM_UNIT_TESTS_ONLY) makes no
-# notice: it packs nothing, and the release's builds make them all.
+# A build for a row of the test matrix (ALTSUM_MATRIX_ROW) makes no notice:
+# it packs nothing, and the release's builds make them all.
 set(notices ${PROJECT_BINARY_DIR}/notices)
 function(add_notice name program format path)
-    if(ALTSUM_UNIT_TESTS_ONLY)
+    if(ALTSUM_MATRIX_ROW)
         return()
     endif()
     set(out_dir ${notices}/${name})
@@ -32,7 +32,7 @@ function(add_notice name program format path)
         COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/notice.sh ${format}
             $<TARGET_FILE:${program}>.map ${PROJECT_BINARY_DIR} ${path} ${PROJECT_VERSION} ${out_dir}
         DEPENDS ${program} ${PROJECT_SOURCE_DIR}/packaging/notice.sh
-            ${PROJECT_SOURCE_DIR}/packaging/components.txt ${licence}
+            ${PROJECT_SOURCE_DIR}/packaging/link-licences.txt ${licence}
         VERBATIM)
     add_custom_target(altsum_notice_${name} ALL DEPENDS ${notice})
 endfunction()
@@ -107,11 +107,55 @@ else()
     endif()
 endif()
 
-# Packages are made for Windows and for the CPUs of the table, each named
-# there; no other build has any.
+# Packages are made for Windows and for the CPUs of the table; no other
+# build has any.
 if(NOT WIN32 AND NOT ALTSUM_CPU)
     return()
 endif()
+
+# The downloads that this build packs, each named here, and the name of the
+# release's source archive, which packaging/release.sh makes.
+set(source_archive altsum-${PROJECT_VERSION})
+if(WIN32)
+    set(zip_folder altsum-${PROJECT_VERSION}-${program_processor}-windows)
+    set(downloads ${zip_folder}.zip)
+else()
+    set(deb_file altsum_${PROJECT_VERSION}_${target_deb}.deb)
+    set(tarball_folder altsum-${PROJECT_VERSION}-${target_processor}-linux)
+    set(downloads ${deb_file} ${tarball_folder}.tar.gz)
+    if(target_rpm)
+        set(rpm_release 1)
+        set(rpm_file altsum-${PROJECT_VERSION}-${rpm_release}.${target_rpm}.rpm)
+        list(APPEND downloads ${rpm_file})
+    endif()
+endif()
+
+# The modes of the files in every download, whoever builds it: directories
+# and programs (every file in a bin folder, or the .exe) can be run, every
+# other file read, by every user (cmake/staged-modes-and-dates.cmake).
+set(directory_mode 0755)
+set(program_mode 0755)
+set(file_mode 0644)
+
+# What the scripts that make and check the release need of this build, so
+# that none of them reads it anywhere else (shell assignments).
+function(shell_quoted out value)
+    string(REPLACE "'" "'\\''" value "${value}")
+    set(${out} "'${value}'" PARENT_SCOPE)
+endfunction()
+set(facts "# What this build knows that the scripts making and checking the release need.\n")
+foreach(fact version maintainer source_archive downloads directory_mode program_mode file_mode)
+    if(fact STREQUAL "version")
+        set(value ${PROJECT_VERSION})
+    elseif(fact STREQUAL "maintainer")
+        set(value "${ALTSUM_MAINTAINER}")
+    else()
+        list(JOIN ${fact} " " value)
+    endif()
+    shell_quoted(value "${value}")
+    string(APPEND facts "${fact}=${value}\n")
+endforeach()
+file(WRITE ${PROJECT_BINARY_DIR}/altsum-facts.sh "${facts}")
 
 # Every file in the packages is dated by the last commit, so that two builds
 # of one commit give the same bytes. CPack reads SOURCE_DATE_EPOCH from its
@@ -127,21 +171,26 @@ if(source_date_epoch STREQUAL "")
         file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt source_date_epoch "%s" UTC)
     endif()
 endif()
-set(cpack_options ${PROJECT_BINARY_DIR}/altsum-cpack-options.cmake)
-file(WRITE ${cpack_options} "set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n")
-# The .zip keeps local times (DOS time stamps): they are taken in UTC, so that
-# they are the same in every time zone.
-file(APPEND ${cpack_options} "set(ENV{TZ} UTC0)\n")
-file(APPEND ${cpack_options} "set(altsum_program \"${PROJECT_BINARY_DIR}/altsum\")\n"
-    "set(altsum_build \"${PROJECT_BINARY_DIR}\")\n"
-    "include(\"${PROJECT_SOURCE_DIR}/cmake/cpack-components.cmake\")\n"
-    "include(\"${PROJECT_SOURCE_DIR}/cmake/deb-depends.cmake\")\n"
-    "include(\"${PROJECT_SOURCE_DIR}/cmake/rpm-licence.cmake\")\n")
-set(CPACK_PROJECT_CONFIG_FILE ${cpack_options})
 
-# The modes in the packages do not depend on the umask of whoever builds.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-files.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-member-modes.cmake)
+# What the scripts that CPack runs need: the components each download
+# holds, the modes and date of its files, and for the .deb its name and
+# fields, made by Debian's own dpkg-deb (cmake/deb-package.cmake).
+set(cpack_options ${PROJECT_BINARY_DIR}/altsum-cpack-options.cmake)
+file(WRITE ${cpack_options} "set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})
+# The .zip keeps local times (DOS time stamps): they are taken in UTC, so
+# that they are the same in every time zone.
+set(ENV{TZ} UTC0)
+set(altsum_build \"${PROJECT_BINARY_DIR}\")
+set(altsum_directory_mode ${directory_mode})
+set(altsum_program_mode ${program_mode})
+set(altsum_file_mode ${file_mode})
+set(altsum_deb_file \"${deb_file}\")
+set(altsum_deb_architecture \"${target_deb}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/cpack-components.cmake\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/rpm-licence.cmake\")
+")
+set(CPACK_PROJECT_CONFIG_FILE ${cpack_options})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-modes-and-dates.cmake)
 
 set(CPACK_PACKAGE_NAME altsum)
 set(CPACK_PACKAGE_VENDOR "the altsum authors")
@@ -157,15 +206,16 @@ set(CPACK_RESOURCE_FILE_LICENSE ${licence})
 set(CPACK_VERBATIM_VARIABLES ON)
 if(WIN32)
     # The .exe is stripped when it is linked, so the one in the .zip is the
-    # one the tests ran.
-    # One folder inside, named as the file, as in the Linux tarballs.
+    # one the tests ran. One folder inside, named as the file, as in the
+    # Linux tarballs.
     set(CPACK_GENERATOR ZIP)
-    set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-${altsum_cpu}-windows)
+    set(CPACK_PACKAGE_FILE_NAME ${zip_folder})
 else()
-    set(CPACK_GENERATOR DEB)
-    if(TARGET altsum_static)
-        list(APPEND CPACK_GENERATOR TGZ)
-    endif()
+    # The .deb is made by Debian's own dpkg-deb, from the tree that CPack
+    # stages for it: the External generator with cmake/deb-package.cmake.
+    set(CPACK_GENERATOR External TGZ)
+    set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/deb-package.cmake)
     if(target_rpm)
         list(APPEND CPACK_GENERATOR RPM)
     endif()
@@ -173,16 +223,11 @@ else()
     set(CPACK_STRIP_FILES OFF)
     # The tarball of the static program, for any Linux: one folder named as
     # the file.
-    set(CPACK_PACKAGE_FILE_NAME altsum-${PROJECT_VERSION}-${target_processor}-linux)
-    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${target_deb})
-    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-    set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+    set(CPACK_PACKAGE_FILE_NAME ${tarball_folder})
 
-    set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+    set(CPACK_RPM_FILE_NAME ${rpm_file})
     set(CPACK_RPM_PACKAGE_ARCHITECTURE ${target_rpm})
-    set(CPACK_RPM_PACKAGE_RELEASE 1)
+    set(CPACK_RPM_PACKAGE_RELEASE ${rpm_release})
     # The RPM's License: its program's licences, which cmake/rpm-licence.cmake
     # reads from its notice when CPack runs.
     # openSUSE sorts packages by group; Fedora and RHEL ignore the tag.

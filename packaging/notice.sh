@@ -12,7 +12,7 @@
 # other one must come from a Debian package, or from a Debian source built
 # here (a folder whose parent holds SOURCE and copyright, as
 # cmake/musl-from-source.sh makes it), and match a row of
-# packaging/components.txt, or this fails and names it.
+# packaging/link-licences.txt, or this fails and names it.
 #
 #   notice.sh FORMAT MAP BUILD_DIR PROGRAM VERSION OUT_DIR
 #
@@ -37,7 +37,7 @@ program=$4
 version=$5
 out_dir=$6
 here=$(cd "$(dirname "$0")" && pwd)
-table=$here/components.txt
+table=$here/link-licences.txt
 mit=$here/../LICENSES/MIT.txt
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

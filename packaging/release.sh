@@ -20,9 +20,6 @@ fail() {
     exit 1
 }
 
-version=$(sed -n 's/^project(altsum VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || fail "cannot read the version from project() in CMakeLists.txt"
-
 # The packages are built from the work tree and the source archive is the
 # commit: they are the same sources only when the work tree holds no change.
 changes=$(git status --porcelain) || fail "the release is made from a git clone"
@@ -33,16 +30,10 @@ dist=build/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 
-# The commit's tracked files, under one folder, the same bytes from any
-# clone: git archive dates every file by the commit and gives the modes of
-# umask 022 whatever its configuration, and gzip -n leaves out its own name
-# and time.
-source_archive=altsum-$version
-git -c tar.umask=0022 archive --format=tar --prefix="$source_archive/" HEAD |
-    gzip -9n >"$dist/$source_archive.tar.gz"
-
 # Each package preset's workflow configures, builds and packs one platform
-# in build/<preset>. Its output goes to a log; a failure shows the end of it.
+# in build/<preset>, whose configure writes what it packs, and the names,
+# into altsum-facts.sh there. Its output goes to a log; a failure shows the
+# end of it.
 logs=build/release-logs
 mkdir -p "$logs"
 presets=$(cmake --list-presets=package | sed -n 's/^ *"\([^"]*\)".*/\1/p')
@@ -60,10 +51,19 @@ for preset in $presets; do
 $(cat "$sources")
 Link the program without it, or make the release carry its source."
     done
-    made=$(find "$folder" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.rpm' -o -name '*.tar.gz' -o -name '*.zip' \))
-    [ -n "$made" ] || fail "the $preset workflow made no package in $folder"
-    cp $made "$dist/"
+    . "./$folder/altsum-facts.sh"
+    for download in $downloads; do
+        [ -f "$folder/$download" ] || fail "the $preset workflow did not make $download in $folder"
+        cp "$folder/$download" "$dist/"
+    done
 done
+
+# The commit's tracked files, under one folder, the same bytes from any
+# clone: git archive dates every file by the commit and gives the modes of
+# umask 022 whatever its configuration, and gzip -n leaves out its own name
+# and time.
+git -c tar.umask=0022 archive --format=tar --prefix="$source_archive/" HEAD |
+    gzip -9n >"$dist/$source_archive.tar.gz"
 (cd "$dist" && LC_ALL=C sha256sum -- * >SHA256SUMS)
 echo "release: $dist holds:"
 cat "$dist/SHA256SUMS"

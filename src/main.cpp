@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "output.h"
+#include "delivered.h"
 #include "read_n.h"
 #include "sum.h"
 #include "terminal_input.h"
@@ -93,7 +93,7 @@ int main()
     // Pushed out before the read: stdout may be a pipe or a file, and the
     // user must see the prompt before the program waits for input.
     errno = 0;
-    if (!flushed_without_error(stdout, fputs("Enter the value for n: ", stdout)))
+    if (!delivered(fputs("Enter the value for n: ", stdout), stdout))
         return fail_with_reason("write error", errno);
 
     terminal_input typed{};
@@ -116,8 +116,7 @@ int main()
     }
 
     errno = 0;
-    if (!flushed_without_error(
-            stdout, printf("\nSum of the first n terms= %" PRId32, sum(n.value))))
+    if (!delivered(printf("\nSum of the first n terms= %" PRId32, sum(n.value)), stdout))
         return fail_with_reason("write error", errno);
     // The close can fail on its own account (a file system that reports a
     // write only at close); it is checked like the writes.

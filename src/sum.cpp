@@ -9,7 +9,7 @@
 
 namespace {
 
-bool always() { return true; }
+bool runs_everywhere() { return true; }
 
 // __builtin_cpu_supports also asks whether the OS saves the wide registers
 // (XGETBV), so a CPU with AVX-512 under an OS without it counts as without.
@@ -34,7 +34,7 @@ bool cpu_runs_avx512()
 }  // namespace
 
 const sum_variant sum_variants[] = {
-    {"baseline", sum_baseline, always},
+    {"baseline", sum_baseline, runs_everywhere},
 #ifdef ALTSUM_SUM_AVX2
     {"avx2", sum_avx2, cpu_runs_avx2},
 #endif
@@ -44,14 +44,14 @@ const sum_variant sum_variants[] = {
 };
 const size_t sum_variant_count = sizeof sum_variants / sizeof sum_variants[0];
 
-sum_function widest_sum()
+const sum_variant& widest_variant()
 {
     size_t widest = sum_variant_count - 1;
     while (!sum_variants[widest].runs_here())
         --widest;
-    return sum_variants[widest].function;
+    return sum_variants[widest];
 }
 
 // The CPU is asked at every call rather than once and remembered: a few
 // loads and compares, once per run, keep sum free of any state of its own.
-int32_t sum(int32_t n) { return widest_sum()(n); }
+int32_t sum(int32_t n) { return widest_variant().function(n); }

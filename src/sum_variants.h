@@ -25,7 +25,7 @@ extern const sum_variant sum_variants[];
 extern const size_t sum_variant_count;
 
 // The variant that sum uses: the widest one that runs here.
-sum_function widest_sum();
+const sum_variant& widest_variant();
 
 // Each is the same loop as sum, with the same results; only call one whose
 // runs_here() is true.

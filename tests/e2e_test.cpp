@@ -3,7 +3,8 @@
 // Runs the real program as a user would: standard input through a pipe (or a
 // terminal), both outputs captured, every byte and the exit status compared.
 //
-// Usage: e2e_tests [gtest flags] C_LIBRARY COMMAND...
+// Usage: ALTSUM_E2E_TIME_LIMIT=SECONDS e2e_tests [gtest flags] C_LIBRARY COMMAND...
+//   SECONDS   how long this run of the suite may take: CTest's limit for it
 //   C_LIBRARY "glibc" or "musl" (Linux), or "msvcrt" (Windows): the C library
 //             that the program runs on, whose text streams end lines with
 //             \n, or \r\n on Windows, and whose texts give the reason of a
@@ -61,12 +62,24 @@ std::string error_text(const std::string& message) { return "altsum: " + message
 
 std::string error_line(const std::string& message) { return error_text(message) + line_end; }
 
-// A hang is a failure, not a wait: no read waits longer than this, which is
-// ten times the worst case's time under the slowest emulator, so that a
-// matrix with others beside it on the same cores still passes.
-constexpr int patience_ms = 60000;
-// What should come at once may take this long under a loaded emulator.
-constexpr int few_seconds_ms = 5000;
+// A hang is a failure, not a wait. The waits for the program come from the
+// time this run of the suite may take (ALTSUM_E2E_TIME_LIMIT): none is longer
+// than a quarter of it, what should come at once is given a third of that,
+// and every wait ends before three quarters of the time have passed. So a
+// hung program fails its cases with their own messages, each naming what it
+// waited for, before CTest would stop the run and say only that it timed out.
+int patience_ms = 0;
+int at_once_ms = 0;
+std::chrono::steady_clock::time_point last_wait_ends;
+
+// How long to wait for what may take wanted_ms: no longer than the waits
+// may last.
+int wait_ms(int wanted_ms)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        last_wait_ends - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(0, std::min<long long>(wanted_ms, left.count())));
+}
 
 // Where the program's standard streams go, when not to the test's pipes.
 struct redirections {
@@ -197,9 +210,10 @@ process spawn(const std::vector<std::string>& extra_args = {}, const redirection
 // Reads from fd until it has `expected`, or something that cannot become it,
 // or the stream ends, or wait_ms have passed; returns what came. A program
 // that writes the wrong thing fails the case at once, not after a wait.
-std::string read_expecting(int fd, const std::string& expected, int wait_ms = patience_ms)
+std::string read_expecting(int fd, const std::string& expected, int wanted_ms = patience_ms)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms(wanted_ms));
     std::string got;
     while (got.size() < expected.size() && expected.compare(0, got.size(), got) == 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -216,11 +230,12 @@ std::string read_expecting(int fd, const std::string& expected, int wait_ms = pa
     return got;
 }
 
-// Whether p's program has ended, or ends within a few seconds of its streams
-// closing; one that has not is left to p's destructor to kill.
+// Whether p's program has ended, or ends soon after its streams closed; one
+// that has not is left to p's destructor to kill.
 bool ready_to_reap(const process& p)
 {
-    for (int waited_ms = 0; waited_ms < few_seconds_ms; waited_ms += 10) {
+    const int limit_ms = wait_ms(at_once_ms);
+    for (int waited_ms = 0; waited_ms <= limit_ms; waited_ms += 10) {
         siginfo_t info{};
         if (waitid(P_PID, static_cast<id_t>(p.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
             return false;
@@ -244,9 +259,11 @@ outcome finish(process& p, const std::string& input)
     }
     while (p.in >= 0 || p.out >= 0 || p.err >= 0) {
         pollfd fds[3] = {{p.in, POLLOUT, 0}, {p.out, POLLIN, 0}, {p.err, POLLIN, 0}};
-        const int ready = poll(fds, 3, patience_ms);
+        const int waited_ms = wait_ms(patience_ms);
+        const int ready = poll(fds, 3, waited_ms);
         if (ready <= 0) {
-            ADD_FAILURE() << "the program neither read nor wrote for " << patience_ms << " ms";
+            ADD_FAILURE() << "the program neither read its input nor wrote for " << waited_ms
+                          << " ms";
             break;
         }
         if (fds[0].revents != 0) {
@@ -393,7 +410,7 @@ TEST(input_left_open, is_answered_once_the_number_ends)
     for (const std::string input : {"5\r", "5 ", "5\n"}) {
         process p = spawn();
         ASSERT_EQ(write(p.in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-        const std::string answer = read_expecting(p.out, result_output("3"), few_seconds_ms);
+        const std::string answer = read_expecting(p.out, result_output("3"), at_once_ms);
         EXPECT_EQ(answer, result_output("3")) << "after " << testing::PrintToString(input);
         const outcome o = finish(p, "");
         EXPECT_EQ(o.status, 0);
@@ -418,7 +435,7 @@ TEST(write_errors, at_the_prompt_end_the_run_before_any_input)
     for (const auto& c : cases) {
         process p = spawn({}, c.stdout_target);
         const std::string expected = error_line(write_error + ": " + c.reason);
-        EXPECT_EQ(read_expecting(p.err, expected, few_seconds_ms), expected);
+        EXPECT_EQ(read_expecting(p.err, expected, at_once_ms), expected);
         const outcome o = finish(p, "5\n");
         EXPECT_EQ(o.status, 1) << c.reason;
     }
@@ -520,7 +537,7 @@ struct tmux_session {
         if (mkdir(dir.c_str(), 0700) != 0)
             ADD_FAILURE() << "mkdir " << dir << ": " << std::strerror(errno);
         const std::string window = shell_command + "; echo $? > " + shell_quoted(status_file)
-            + "; exec sleep " + std::to_string(patience_ms / 1000);
+            + "; exec sleep " + std::to_string(4 * patience_ms / 1000);
         output_of(tmux + "new-session -d -x 80 -y 24 " + shell_quoted(window));
     }
     tmux_session(const tmux_session&) = delete;
@@ -543,7 +560,8 @@ struct tmux_session {
     // soon after the program has ended without showing it.
     bool shows(const std::string& expected, const std::string& at) const
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
+        auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms(patience_ms));
         bool ended = false;
         for (;;) {
             const std::string shown = screen();
@@ -568,7 +586,7 @@ struct tmux_session {
     std::string exit_status() const
     {
         const auto deadline
-            = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms(patience_ms));
         while (access(status_file.c_str(), F_OK) != 0) {
             if (std::chrono::steady_clock::now() > deadline)
                 return "";
@@ -724,7 +742,7 @@ std::string read_until_gone(int terminal)
     std::string screen;
     char buf[4096];
     pollfd p{terminal, POLLIN, 0};
-    while (poll(&p, 1, patience_ms) > 0) {
+    while (poll(&p, 1, wait_ms(patience_ms)) > 0) {
         const ssize_t n = read(terminal, buf, sizeof buf);
         if (n <= 0)
             break;
@@ -780,7 +798,7 @@ terminal_run run_at_terminal(const std::string& keys, int stdin_fd = -1, int std
     return result;
 }
 
-TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
+TEST(linux_console, shows_prompt_typed_number_empty_line_and_result)
 {
     // The Enter key sends a carriage return.
     const terminal_run seen = run_at_terminal("5\r");
@@ -791,7 +809,7 @@ TEST(native_console, shows_prompt_typed_number_empty_line_and_result)
 // Whatever was typed on the prompt's line, the error starts a line of its
 // own; when Enter has ended that line, no empty line comes between. Ctrl-D
 // hands over what was typed, and ends the input only on its own.
-TEST(native_console, shows_an_error_on_a_line_of_its_own)
+TEST(linux_console, shows_an_error_on_a_line_of_its_own)
 {
     const struct {
         const char* name;
@@ -818,7 +836,7 @@ TEST(native_console, shows_an_error_on_a_line_of_its_own)
 
 // With standard error elsewhere, the prompt's line is ended on the terminal,
 // and standard error receives the error line alone.
-TEST(native_console, with_errors_elsewhere_ends_the_prompt_line_on_the_terminal)
+TEST(linux_console, with_errors_elsewhere_ends_the_prompt_line_on_the_terminal)
 {
     const struct {
         const char* name;
@@ -842,7 +860,7 @@ TEST(native_console, with_errors_elsewhere_ends_the_prompt_line_on_the_terminal)
     }
 }
 
-TEST(native_console, with_input_from_elsewhere_shows_an_error_on_a_line_of_its_own)
+TEST(linux_console, with_input_from_elsewhere_shows_an_error_on_a_line_of_its_own)
 {
     for (const auto& c : input_elsewhere_cases) {
         std::FILE* file = c.directory ? nullptr : std::tmpfile();
@@ -868,7 +886,7 @@ TEST(native_console, with_input_from_elsewhere_shows_an_error_on_a_line_of_its_o
 // close_fails.cpp into the program (LD_PRELOAD itself, or an emulator's way
 // of passing it on); that library takes the errno to fail with from
 // ALTSUM_FAILING_CLOSE_ERRNO.
-TEST(native_write_errors, at_the_close_of_stdout_are_reported_with_status_1)
+TEST(linux_write_errors, at_the_close_of_stdout_are_reported_with_status_1)
 {
     const char* preload = std::getenv("ALTSUM_E2E_FAILING_CLOSE_ENV");
     if (preload == nullptr)
@@ -890,7 +908,7 @@ TEST(native_write_errors, at_the_close_of_stdout_are_reported_with_status_1)
 // A terminal whose other end has gone refuses every write with EIO: the
 // result cannot reach it. The terminal is not the program's controlling
 // one, so no hang-up signal ends the program first.
-TEST(native_write_errors, to_a_terminal_that_has_gone_are_reported_with_status_1)
+TEST(linux_write_errors, to_a_terminal_that_has_gone_are_reported_with_status_1)
 {
     int terminal = -1;
     int program_side = -1;
@@ -910,14 +928,14 @@ TEST(native_write_errors, to_a_terminal_that_has_gone_are_reported_with_status_1
     EXPECT_EQ(o.status, 1);
 }
 
-TEST(native_read_errors, are_reported_with_status_1)
+TEST(linux_read_errors, are_reported_with_status_1)
 {
     expect_read_error(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), "Is a directory");
 }
 
 // A child's peak memory counts what it shared with the test at fork time, so
 // the long input goes through a file rather than through the test's memory.
-TEST(native_memory, stays_flat_however_long_the_input)
+TEST(linux_memory, stays_flat_however_long_the_input)
 {
     std::FILE* small_input = std::tmpfile();
     std::FILE* large_input = std::tmpfile();
@@ -950,11 +968,18 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     const std::vector<std::string> c_libraries = {"glibc", "musl", "msvcrt"};
-    if (argc < 3
+    const char* time_limit = std::getenv("ALTSUM_E2E_TIME_LIMIT");
+    const long limit_s = time_limit == nullptr ? 0 : std::strtol(time_limit, nullptr, 10);
+    if (argc < 3 || limit_s <= 0
         || std::find(c_libraries.begin(), c_libraries.end(), argv[1]) == c_libraries.end()) {
-        std::fprintf(stderr, "usage: %s [gtest flags] glibc|musl|msvcrt COMMAND...\n", argv[0]);
+        std::fprintf(stderr,
+            "usage: ALTSUM_E2E_TIME_LIMIT=SECONDS %s [gtest flags] glibc|musl|msvcrt COMMAND...\n",
+            argv[0]);
         return 2;
     }
+    patience_ms = static_cast<int>(limit_s * 1000 / 4);
+    at_once_ms = patience_ms / 3;
+    last_wait_ends = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s * 3 / 4);
     // Started with a standard stream closed, the test would hand that number
     // to a pipe, and the child's redirections would then misfire.
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)

@@ -15,11 +15,10 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-version=$(sed -n 's/^project(altsum VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-maintainer=$(sed -n 's/^set(ALTSUM_MAINTAINER "\(.*\)")$/\1/p' CMakeLists.txt)
 # The oldest C library that the README promises the packages run with.
 libc=$(sed -n 's/.*`libc6 (>= \([0-9.]*\))`.*/\1/p' README.md)
 dist=build/dist
+# Where the test matrix builds its rows (tests/matrix.cmake).
 matrix=$top/build/test-all
 # The musl that every tarball's program links: that of this machine's own
 # musl-dev (cmake/musl.cmake).
@@ -40,16 +39,34 @@ cpu_row() {
     eval "$(sh cmake/linux-cpus.sh row "$1" "$2")" || fail "no CPU whose $1 is $2"
 }
 
-# The files a release must hold, from the table and the package presets.
-expected_release() {
-    echo "altsum-$version.tar.gz"
-    for deb in $(sh cmake/linux-cpus.sh column deb); do
-        cpu_row deb "$deb"
-        echo "altsum_${version}_$deb.deb"
-        echo "altsum-$version-$processor-linux.tar.gz"
-        [ -z "$rpm" ] || echo "altsum-$version-1.$rpm.rpm"
+# What the release's builds know (cmake/packaging.cmake writes it when they
+# are configured): the version, the maintainer, the modes of the files in the
+# downloads, and the name of each download that each build packs, all of
+# which the release must hold, with its source archive.
+read_facts() {
+    expected_downloads=
+    for preset in $(cmake --list-presets=package | sed -n 's/^ *"\([^"]*\)".*/\1/p'); do
+        facts=build/$preset/altsum-facts.sh
+        [ -f "$facts" ] || fail "$facts is missing: the release did not build $preset"
+        . "./$facts"
+        expected_downloads="$expected_downloads $downloads"
     done
-    cmake --list-presets=package | grep -q '^ *"windows"' && echo "altsum-$version-x86_64-windows.zip"
+}
+
+expected_release() {
+    echo "$source_archive.tar.gz"
+    printf '%s\n' $expected_downloads
+}
+
+# The mode that ls and tar show for an octal one: 0755 is rwxr-xr-x.
+symbolic_mode() {
+    echo "$1" | awk '{
+        for (i = length($1) - 2; i <= length($1); i++) {
+            d = substr($1, i, 1) + 0
+            s = s (d >= 4 ? "r" : "-") (d % 4 >= 2 ? "w" : "-") (d % 2 ? "x" : "-")
+        }
+        print s
+    }'
 }
 
 # Fails unless the listing in the file $1, sorted as in the C locale, is
@@ -74,7 +91,8 @@ no_placeholder() {
 # The program in a download can be run by every user: its mode, as the
 # download's listing gives it, is 0755.
 check_program_mode() {
-    [ "$2" = -rwxr-xr-x ] || fail "the program in $1 has the mode ${2:-(none)}, not -rwxr-xr-x"
+    [ "$2" = "-$(symbolic_mode "$program_mode")" ] ||
+        fail "the program in $1 has the mode ${2:-(none)}, not -$(symbolic_mode "$program_mode")"
 }
 
 # Whether the text of the file $2 holds the whole text of the file $1, its
@@ -212,9 +230,11 @@ check_checksums() {
         fail "SHA256SUMS and $dist differ: $(diff "$work/listed" "$work/present" | grep '^[<>]' | tr '\n' ' ')"
 }
 
+# Each check_ function takes a download's file name, and its CPU where it has
+# one, by the name that its kind of download gives it.
 check_deb() {
-    cpu_row deb "$1"
-    package=$dist/altsum_${version}_$1.deb
+    cpu_row deb "$2"
+    package=$dist/$1
     step "$package"
     dpkg-deb -c "$package" | awk '{ print $6 }' | LC_ALL=C sort >"$work/deb-listing"
     same_listing "$work/deb-listing" "$package" ./usr/ ./usr/bin/ ./usr/bin/altsum ./usr/share/ \
@@ -222,14 +242,14 @@ check_deb() {
         ./usr/share/doc/altsum/changelog.gz ./usr/share/doc/altsum/copyright \
         ./usr/share/lintian/ ./usr/share/lintian/overrides/ ./usr/share/lintian/overrides/altsum \
         ./usr/share/man/ ./usr/share/man/man1/ ./usr/share/man/man1/altsum.1.gz
-    dpkg-deb -x "$package" "$work/deb-$1"
-    program=$work/deb-$1/usr/bin/altsum
+    dpkg-deb -x "$package" "$work/deb-$2"
+    program=$work/deb-$2/usr/bin/altsum
     check_program_mode "$package" "$(dpkg-deb -c "$package" | awk '$NF == "./usr/bin/altsum" { print $1 }')"
-    sh tests/hardened-program.sh "$program" "$triple" $protection || fail "$program is not hardened"
+    sh tests/hardened-program.sh "$program" "$2" "$triple" $protection || fail "$program is not hardened"
     check_stripped "$program"
-    check_notice_follows_link "$package" "$work/deb-$1/usr/share/doc/altsum/copyright" "build/$1/altsum.map" "$top/build/$1"
-    check_overrides "$package" "$work/deb-$1/usr/share/lintian/overrides/altsum"
-    sh tests/hardening-flags.sh "build/$1" "$triple" $protection
+    check_notice_follows_link "$package" "$work/deb-$2/usr/share/doc/altsum/copyright" "build/$2/altsum.map" "$top/build/$2"
+    check_overrides "$package" "$work/deb-$2/usr/share/lintian/overrides/altsum"
+    sh tests/hardening-flags.sh "build/$2" "$2" "$triple" $protection
     depends=$(dpkg-deb -f "$package" Depends)
     [ "$depends" = "libc6 (>= $libc)" ] || fail "$package depends on $depends; the README says libc6 (>= $libc)"
     found=$(dpkg-deb -f "$package" Maintainer)
@@ -237,14 +257,14 @@ check_deb() {
     dpkg-deb -f "$package" >"$work/fields"
     no_placeholder "$package" "$work/fields"
     # man-db heads or foots the page with the program's name and version.
-    MANWIDTH=80 man -l "$work/deb-$1/usr/share/man/man1/altsum.1.gz" 2>/dev/null |
+    MANWIDTH=80 man -l "$work/deb-$2/usr/share/man/man1/altsum.1.gz" 2>/dev/null |
         grep -q "altsum $version" || fail "the manual page of $package does not name altsum $version"
-    same_as_tested "$program" "$matrix/$1/altsum"
+    same_as_tested "$program" "$matrix/$2/altsum"
 }
 
 check_rpm() {
-    cpu_row rpm "$1"
-    package=$dist/altsum-$version-1.$1.rpm
+    cpu_row rpm "$2"
+    package=$dist/$1
     step "$package"
     newest=$(rpm -qp --requires "$package" | sed -n 's/^libc\.so\.6(GLIBC_\([0-9.]*\))\((64bit)\)\{0,1\}$/\1/p' |
         sort -t. -k1,1n -k2,2n | tail -n 1)
@@ -263,8 +283,10 @@ check_rpm() {
     [ "$found" = reproducible ] || fail "$package was built on $found: its BUILDHOST must be reproducible, the same everywhere"
     found=$(rpm -qp --qf '%{LICENSE}' "$package")
     case $found in MIT | "MIT AND "*) ;; *) fail "$package's License is $found, which leaves out altsum's own, MIT" ;; esac
-    rpm -qp --changelog "$package" | grep -q "^\* .* $maintainer - ${version}-1\$" ||
-        fail "$package has no %changelog entry for ${version}-1 by $maintainer"
+    release=$(rpm -qp --qf '%{VERSION}-%{RELEASE}' "$package")
+    [ "${release%-*}" = "$version" ] || fail "$package is of version ${release%-*}, not $version"
+    rpm -qp --changelog "$package" | grep -q "^\* .* $maintainer - $release\$" ||
+        fail "$package has no %changelog entry for $release by $maintainer"
     found=$(rpm -qp --qf '%{PACKAGER}' "$package")
     [ "$found" = "$maintainer" ] || fail "$package is packaged by $found, not $maintainer"
     rpm -qpi "$package" >"$work/fields"
@@ -276,7 +298,7 @@ check_rpm() {
 
     # Installed by rpm itself into an empty root (the C library it needs is
     # not there, hence --nodeps), verified, and erased without a trace.
-    root=$work/rpm-root-$1
+    root=$work/rpm-root-$2
     mkdir "$root"
     rpm_in_root() { rpm --root "$root" "$@" 2>&1 | grep -v '^rpm: .*\(Alien\|what you are doing\)' || true; }
     rpm_in_root --initdb
@@ -284,18 +306,18 @@ check_rpm() {
     [ -x "$root/usr/bin/altsum" ] || fail "rpm did not install $package"
     rpm --root "$root" -V --nodeps altsum || fail "rpm -V finds the installed $package changed"
     check_stripped "$root/usr/bin/altsum"
-    cp "$root/usr/bin/altsum" "$work/rpm-program-$1"
+    cp "$root/usr/bin/altsum" "$work/rpm-program-$2"
     check_notice_follows_link "$package" "$root/usr/share/doc/altsum/NOTICE" "build/$deb/altsum.map" "$top/build/$deb"
     rpm_in_root -e --nodeps altsum
     left=$(cd "$root" && find . ! -type d ! -path './root/.rpmdb/*' ! -path './var/lib/rpm/*')
     [ -z "$left" ] || fail "erasing $package left $left"
-    same_as_tested "$work/rpm-program-$1" "$matrix/$deb/altsum"
+    same_as_tested "$work/rpm-program-$2" "$matrix/$deb/altsum"
 }
 
 check_tarball() {
-    cpu_row processor "$1"
-    name=altsum-$version-$1-linux
-    download=$dist/$name.tar.gz
+    cpu_row processor "$2"
+    name=${1%.tar.gz}
+    download=$dist/$1
     step "$download"
     tar -tzf "$download" | LC_ALL=C sort >"$work/tarball-listing"
     same_listing "$work/tarball-listing" "$download" "$name/bin/" "$name/bin/altsum" "$name/share/" \
@@ -325,8 +347,8 @@ check_tarball() {
 }
 
 check_zip() {
-    folder=altsum-$version-$1-windows
-    zip=$dist/$folder.zip
+    folder=${1%.zip}
+    zip=$dist/$1
     step "$zip"
     unzip -Z1 "$zip" | LC_ALL=C sort >"$work/zip-listing"
     same_listing "$work/zip-listing" "$zip" "$folder/LICENSE" "$folder/NOTICE" "$folder/README.md" \
@@ -376,14 +398,14 @@ check_lintian() {
 # The commit's tracked files, byte for byte, under one folder; unpacked, with
 # no git, it builds as a clone does.
 check_source_archive() {
-    archive=$dist/altsum-$version.tar.gz
+    archive=$dist/$source_archive.tar.gz
     step "$archive"
     mkdir "$work/committed"
-    git archive --prefix="altsum-$version/" HEAD | tar -x -C "$work/committed"
+    git archive --prefix="$source_archive/" HEAD | tar -x -C "$work/committed"
     tar -xzf "$archive" -C "$work"
-    diff -rq "$work/committed/altsum-$version" "$work/altsum-$version" >"$work/source-diff" ||
+    diff -rq "$work/committed/$source_archive" "$work/$source_archive" >"$work/source-diff" ||
         fail "$archive is not the commit: $(tr "\n" " " <"$work/source-diff")"
-    (cd "$work/altsum-$version" && [ ! -e .git ] &&
+    (cd "$work/$source_archive" && [ ! -e .git ] &&
         cmake --workflow --preset release >"$work/source-release.log" 2>&1) ||
         { tail -n 30 "$work/source-release.log"; fail "the unpacked $archive does not build"; }
 }
@@ -405,7 +427,7 @@ check_modes() {
     : >"$work/member-modes"
     for name in $(awk '{ print $2 }' "$dist/SHA256SUMS"); do
         case $name in
-        "altsum-$version.tar.gz") tar -tvzf "$dist/$name" | sed 's/^/source /' ;;
+        "$source_archive.tar.gz") tar -tvzf "$dist/$name" | sed 's/^/source /' ;;
         *.deb)
             dpkg-deb -c "$dist/$name" | sed 's/^/download /'
             ar tv "$dist/$name" | awk -v deb="$name" '$1 != "rw-r--r--" { print deb ":" $NF, $1 }' >>"$work/member-modes"
@@ -414,11 +436,12 @@ check_modes() {
         *.zip) zipinfo "$dist/$name" | grep -E '^[-d]' | sed 's/^/download /' ;;
         *.tar.gz) tar -tvzf "$dist/$name" | sed 's/^/download /' ;;
         esac
-    done | awk '
-        $2 ~ /^d/ { if ($2 != "drwxr-xr-x") print $2, $NF; next }
+    done | awk -v directory="d$(symbolic_mode "$directory_mode")" -v program="-$(symbolic_mode "$program_mode")" \
+        -v file="-$(symbolic_mode "$file_mode")" '
+        $2 ~ /^d/ { if ($2 != directory) print $2, $NF; next }
         $1 == "source" { if ($2 != "-rw-r--r--" && $2 != "-rwxr-xr-x") print $2, $NF; next }
-        $NF ~ /\/bin\/[^\/]+$/ { if ($2 != "-rwxr-xr-x") print $2, $NF; next }
-        $2 != "-rw-r--r--" { print $2, $NF }
+        $NF ~ /\/bin\/[^\/]+$/ { if ($2 != program) print $2, $NF; next }
+        $2 != file { print $2, $NF }
     ' >"$work/modes"
     [ ! -s "$work/modes" ] || fail "unexpected modes: $(sort -u "$work/modes" | tr '\n' ' ')"
     [ ! -s "$work/member-modes" ] || fail "members whose mode is not 0644: $(tr '\n' ' ' <"$work/member-modes")"
@@ -450,15 +473,16 @@ main() {
     [ -f "$matrix/windows/altsum.exe" ] || fail "run cmake --workflow --preset test-all first"
     [ -n "$libc" ] || fail "README.md names no libc6 version"
     build_release
+    read_facts
     start_reproducible
     check_checksums
     for name in $(awk '{ print $2 }' "$dist/SHA256SUMS"); do
         case $name in
-        *.deb) arch=${name##*_} && check_deb "${arch%.deb}" ;;
-        *.rpm) arch=${name%.rpm} && check_rpm "${arch##*.}" ;;
-        *-linux.tar.gz) cpu=${name%-linux.tar.gz} && check_tarball "${cpu##*-}" ;;
-        *-windows.zip) cpu=${name%-windows.zip} && check_zip "${cpu##*-}" ;;
-        "altsum-$version.tar.gz") check_source_archive ;;
+        *.deb) arch=${name##*_} && check_deb "$name" "${arch%.deb}" ;;
+        *.rpm) arch=${name%.rpm} && check_rpm "$name" "${arch##*.}" ;;
+        *-linux.tar.gz) cpu=${name%-linux.tar.gz} && check_tarball "$name" "${cpu##*-}" ;;
+        *-windows.zip) check_zip "$name" ;;
+        "$source_archive.tar.gz") check_source_archive ;;
         *) fail "no check for $name" ;;
         esac
     done

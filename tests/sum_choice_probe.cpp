@@ -3,7 +3,8 @@
 // Checks the choice that the tarball's program makes of sum's variant: built
 // as that program is, against musl and with no C++ runtime, from the same
 // units, it exits 0 when sum runs the variant named by its argument here,
-// and otherwise says which one it runs and exits 1. The test matrix names
+// and that variant, called through the table of variants, gives the right
+// sum; otherwise it says what it found and exits 1. The test matrix names
 // the variant that the CPU model it runs as calls for.
 #include <stdio.h>
 #include <string.h>
@@ -16,14 +17,17 @@ int main(int argc, char** argv)
         fputs("usage: sum_choice_probe VARIANT\n", stderr);
         return 2;
     }
-    const char* chosen = "none of the built-in variants";
-    for (size_t i = 0; i < sum_variant_count; ++i)
-        if (sum_variants[i].function == widest_sum())
-            chosen = sum_variants[i].name;
-    if (strcmp(chosen, argv[1]) != 0) {
-        fprintf(stderr, "sum_choice_probe: sum runs %s here, not %s\n", chosen, argv[1]);
+    const sum_variant& chosen = widest_variant();
+    if (strcmp(chosen.name, argv[1]) != 0) {
+        fprintf(stderr, "sum_choice_probe: sum runs %s here, not %s\n", chosen.name, argv[1]);
         return 1;
     }
-    printf("sum_choice_probe: sum runs %s here\n", chosen);
+    const int32_t got = chosen.function(4097);
+    if (got != 2049) {
+        fprintf(stderr, "sum_choice_probe: %s gives %d for n = 4097, not 2049\n", chosen.name,
+            static_cast<int>(got));
+        return 1;
+    }
+    printf("sum_choice_probe: sum runs %s here\n", chosen.name);
     return 0;
 }

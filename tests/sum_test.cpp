@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(built_in, each_variant,
     testing::ValuesIn(sum_variants, sum_variants + sum_variant_count),
     [](const testing::TestParamInfo<sum_variant>& info) { return std::string(info.param.name); });
 
-TEST(sum_variants, start_with_the_baseline_which_runs_everywhere)
+TEST(variant_table, starts_with_the_baseline_which_runs_everywhere)
 {
     ASSERT_GE(sum_variant_count, 1U);
     EXPECT_STREQ(sum_variants[0].name, "baseline");
@@ -112,7 +112,7 @@ TEST(sum_variants, start_with_the_baseline_which_runs_everywhere)
 
 // sum takes the last variant that runs here, so each must be wider than the
 // one before it. The widths are known here, apart from the table.
-TEST(sum_variants, run_from_narrowest_to_widest)
+TEST(variant_table, runs_from_narrowest_to_widest)
 {
     const std::vector<std::string> by_width = {"baseline", "avx2", "avx512"};
     std::ptrdiff_t previous = -1;
@@ -134,11 +134,7 @@ TEST(sum_choice, is_the_variant_expected_for_this_cpu)
     const char* expected = std::getenv("ALTSUM_EXPECTED_VARIANT");
     if (expected == nullptr)
         GTEST_SKIP() << "ALTSUM_EXPECTED_VARIANT names no variant for this CPU";
-    std::string chosen = "none of the built-in variants";
-    for (std::size_t i = 0; i < sum_variant_count; ++i)
-        if (sum_variants[i].function == widest_sum())
-            chosen = sum_variants[i].name;
-    EXPECT_EQ(chosen, expected);
+    EXPECT_STREQ(widest_variant().name, expected);
     EXPECT_EQ(sum(4097), 2049);
 }
 

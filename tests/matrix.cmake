@@ -1,10 +1,11 @@
 # SPDX-FileCopyrightText: 2026 the altsum authors
 # SPDX-License-Identifier: MIT
-# The matrix of builds: each row is one call of add_test_row, which builds the
-# program from the very preset that ships it, with its unit tests, and runs
-# the tests the row names through the row's launcher:
+# The matrix of builds: each row is one call of add_matrix_row, which builds
+# the program from the very preset that ships it, with what its tests need
+# (ALTSUM_MATRIX_ROW), and runs the tests the row names through the row's
+# launcher:
 #
-#   add_test_row(NAME PRESET preset RUN_WITH launcher... TESTS test...
+#   add_matrix_row(NAME PRESET preset RUN_WITH launcher... TESTS test...
 #       NEEDS program... [CPU deb] [EXPECT_VARIANT variant] [E2E_FILTER filter])
 #
 #   RUN_WITH  "" to run the program directly; wine; or an emulator, with the
@@ -15,23 +16,26 @@
 #             variants  sum's variants that this CPU runs, over every lane
 #                       pattern: the narrowest up to EXPECT_VARIANT
 #             choice    that sum takes EXPECT_VARIANT here
-#             static_choice the same, in the tarball's static program
+#             tarball_choice the same, in the tarball's program
 #             e2e       the end-to-end suite, or the cases in E2E_FILTER
-#             static_e2e the same, against the tarball's static program
-#             baseline  that the program is built for Debian's baseline of
-#                       the CPU, as Debian's own <triple>-gcc defines it
-#             model     that the CPU model that the row runs as refuses an
-#                       instruction beyond the baseline
+#             tarball_e2e the same, against the tarball's program
+#             built_for_baseline that the programs are built for Debian's
+#                       baseline of the CPU, as Debian's own <triple>-gcc
+#                       defines it
+#             model_refuses that the CPU model that the row runs as refuses
+#                       an instruction beyond the baseline
 #             documents the examples in the documents that this build
 #                       writes (for Windows, those run with wine altsum.exe)
-#             hardening that the program was compiled and linked with the
-#                       hardening flags, the CPU's control-flow protection too
+#             hardening that the program was compiled and linked with
+#                       Debian's hardening and the CPU's control-flow
+#                       protection
 #   NEEDS     the programs that building and running the row take, besides
 #             its launcher; without them the row is listed as not run, with
 #             why (on CI, where nothing may be skipped, it fails)
 #
-# Rows that name the same preset share its build, in build/test-all/PRESET.
-# All these tests carry the label "matrix".
+# Rows that name the same preset share its build, in build/test-all/PRESET,
+# whose output is in CTest's log of its build.PRESET test. All these tests
+# carry the label "matrix".
 
 set(matrix_dir ${PROJECT_SOURCE_DIR}/build/test-all)
 set(build_preset sh ${CMAKE_CURRENT_SOURCE_DIR}/build-preset.sh)
@@ -44,7 +48,8 @@ add_test(NAME matrix.table_unchanged
     COMMAND sh -c "cmp -s \"$1\" \"$2\" || { echo \"the table of Linux CPUs has changed since \
 this tree was configured: build it again (cmake --build ${PROJECT_BINARY_DIR}) to run its rows\"; exit 1; }"
         sh ${ALTSUM_LINUX_CPUS_TABLE} ${CMAKE_CURRENT_BINARY_DIR}/linux-cpus.configured)
-set_tests_properties(matrix.table_unchanged PROPERTIES FIXTURES_SETUP matrix.table LABELS matrix)
+set_tests_properties(matrix.table_unchanged PROPERTIES
+    FIXTURES_SETUP matrix.table LABELS matrix TIMEOUT ${test_timeout})
 
 # The test that builds DIR from PRESET, with the further cache settings in
 # ARGN, once; its fixture is build.NAME.
@@ -54,21 +59,22 @@ function(add_preset_build name preset dir)
     endif()
     add_test(NAME build.${name} COMMAND ${build_preset} ${preset} ${dir} ${ARGN}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    set_tests_properties(build.${name} PROPERTIES
-        FIXTURES_SETUP build.${name} FIXTURES_REQUIRED matrix.table LABELS matrix TIMEOUT 600)
+    set_tests_properties(build.${name} PROPERTIES FIXTURES_SETUP build.${name}
+        FIXTURES_REQUIRED matrix.table LABELS matrix TIMEOUT ${build_timeout})
 endfunction()
 
 # The row NAME, listed as not run because this machine lacks what it needs.
 function(add_row_not_run name reason)
     add_test(NAME ${name}.not_run
         COMMAND sh -c "echo \"${name} not run: ${reason}\"; [ -z \"\$CI\" ] && exit 77; exit 1")
-    set_tests_properties(${name}.not_run PROPERTIES SKIP_RETURN_CODE 77 LABELS matrix)
+    set_tests_properties(${name}.not_run PROPERTIES
+        SKIP_RETURN_CODE 77 LABELS matrix TIMEOUT ${test_timeout})
 endfunction()
 
-function(add_test_row name)
+function(add_matrix_row name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "PRESET;CPU;EXPECT_VARIANT;E2E_FILTER"
         "RUN_WITH;TESTS;NEEDS")
-    altsum_linux_cpu(deb "${arg_CPU}" cpu)
+    altsum_linux_cpu(deb "${arg_CPU}" FOUND cpu_found triple cpu_triple protection cpu_protection)
     set(launcher ${arg_RUN_WITH})
     list(GET launcher 0 launcher_program)
 
@@ -87,7 +93,7 @@ function(add_test_row name)
     endif()
 
     set(dir ${matrix_dir}/${arg_PRESET})
-    set(with_unit_tests -DBUILD_TESTING=ON -DALTSUM_UNIT_TESTS_ONLY=ON)
+    set(for_the_row -DBUILD_TESTING=ON -DALTSUM_MATRIX_ROW=ON)
     set(fixtures build.${arg_PRESET})
     set(program ${dir}/altsum)
     set(unit_tests ${dir}/tests/unit_tests)
@@ -95,7 +101,7 @@ function(add_test_row name)
     set(e2e_filter ${arg_E2E_FILTER})
     set(failing_close_env LD_PRELOAD=${dir}/tests/libclose_fails.so)
     set(wine_environment)
-    set(unit_filter -sum_choice.*)
+    set(unit_filter -${choice_cases})
     set(timeout ${test_timeout})
 
     if(launcher_program STREQUAL "wine")
@@ -103,16 +109,14 @@ function(add_test_row name)
         # model has: the unit tests are built against that, in a tree of
         # their own; the program, as it ships, against the win32 model.
         set(unit_dir ${matrix_dir}/${arg_PRESET}-unit-tests)
-        add_preset_build(${arg_PRESET}-unit-tests ${arg_PRESET} ${unit_dir} ${with_unit_tests}
+        add_preset_build(${arg_PRESET}-unit-tests ${arg_PRESET} ${unit_dir} ${for_the_row}
             --toolchain ${PROJECT_SOURCE_DIR}/cmake/clang-mingw-w64-x86_64-posix.cmake)
-        set(with_unit_tests)
+        set(for_the_row)
         set(program ${dir}/altsum.exe)
         set(unit_tests ${unit_dir}/tests/unit_tests.exe)
         set(c_library msvcrt)
-        # The native_ cases need what only Linux gives: its pseudo-terminal
-        # bytes, its error for reading a directory, its memory accounting.
         if(NOT e2e_filter)
-            set(e2e_filter -native_*)
+            set(e2e_filter -${linux_only_cases})
         endif()
         set(failing_close_env)
         set(timeout ${emulated_test_timeout})
@@ -126,27 +130,25 @@ function(add_test_row name)
             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-server.sh start ${prefix} ${program})
         add_test(NAME ${name}.wine_stop
             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-server.sh stop ${prefix})
-        # A new prefix takes Wine a while to set up.
         set_tests_properties(${name}.wine_start PROPERTIES
             FIXTURES_SETUP ${name}.wine FIXTURES_REQUIRED build.${arg_PRESET}
-            LABELS matrix TIMEOUT 300)
+            LABELS matrix TIMEOUT ${wine_prefix_timeout})
         set_tests_properties(${name}.wine_stop PROPERTIES
             FIXTURES_CLEANUP ${name}.wine LABELS matrix TIMEOUT ${test_timeout})
         list(APPEND fixtures build.${arg_PRESET}-unit-tests ${name}.wine)
     elseif(launcher_program MATCHES "^qemu-")
         # Only the emulated program may load the library, not QEMU itself.
         set(failing_close_env QEMU_SET_ENV=${failing_close_env})
-        # The sums over the whole 32-bit range take seconds each under an
-        # emulator: there they run once, in the end-to-end suite's worst
-        # case (numbers/*/largest), and the unit tests leave them out.
-        string(APPEND unit_filter ":extremes/*:*.ends_exactly_at_the_extremes/*")
+        # The sums over the whole 32-bit range run once under an emulator, in
+        # the end-to-end suite's worst case (numbers/*/largest).
+        string(APPEND unit_filter ":${whole_range_cases}")
         set(timeout ${emulated_test_timeout})
     endif()
-    add_preset_build(${arg_PRESET} ${arg_PRESET} ${dir} ${with_unit_tests})
+    add_preset_build(${arg_PRESET} ${arg_PRESET} ${dir} ${for_the_row})
 
     # The variants this CPU runs: the narrowest up to the one it must take.
     set(variants)
-    foreach(variant IN LISTS sum_variants)
+    foreach(variant IN LISTS variants_built)
         list(APPEND variants ${variant})
         if(variant STREQUAL arg_EXPECT_VARIANT)
             break()
@@ -156,42 +158,43 @@ function(add_test_row name)
     if(e2e_filter)
         set(e2e_filter --gtest_filter=${e2e_filter})
     endif()
+    set(e2e_environment ALTSUM_E2E_TIME_LIMIT=${timeout})
     set(tests)
     foreach(kind IN LISTS arg_TESTS)
         set(test ${name}.${kind})
         if(kind STREQUAL "unit")
-            add_test(NAME ${test} COMMAND ${gtest_group} ${launcher} ${unit_tests}
+            add_test(NAME ${test} COMMAND ${run_gtest} ${launcher} ${unit_tests}
                 --gtest_filter=${unit_filter})
         elseif(kind STREQUAL "variants")
-            list(TRANSFORM variants PREPEND
-                "*/each_variant.agrees_with_the_closed_form_over_every_lane_pattern/"
-                OUTPUT_VARIABLE cases)
+            list(TRANSFORM variants PREPEND ${lane_pattern_case} OUTPUT_VARIABLE cases)
             list(JOIN cases ":" filter)
-            add_test(NAME ${test} COMMAND ${gtest_group} ${launcher} ${unit_tests}
+            add_test(NAME ${test} COMMAND ${run_gtest} ${launcher} ${unit_tests}
                 --gtest_filter=${filter})
         elseif(kind STREQUAL "choice")
-            add_test(NAME ${test} COMMAND ${gtest_group} ${launcher} ${unit_tests}
-                --gtest_filter=sum_choice.*)
+            add_test(NAME ${test} COMMAND ${run_gtest} ${launcher} ${unit_tests}
+                --gtest_filter=${choice_cases})
             set_tests_properties(${test} PROPERTIES
                 ENVIRONMENT ALTSUM_EXPECTED_VARIANT=${arg_EXPECT_VARIANT})
-        elseif(kind STREQUAL "static_choice")
+        elseif(kind STREQUAL "tarball_choice")
             add_test(NAME ${test} COMMAND ${launcher} ${dir}/tests/sum_choice_probe
                 ${arg_EXPECT_VARIANT})
         elseif(kind STREQUAL "e2e")
-            add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests> ${e2e_filter}
+            add_test(NAME ${test} COMMAND ${run_gtest} $<TARGET_FILE:e2e_tests> ${e2e_filter}
                 ${c_library} ${launcher} ${program})
+            set(environment ${e2e_environment})
             if(failing_close_env)
-                set_tests_properties(${test} PROPERTIES
-                    ENVIRONMENT ALTSUM_E2E_FAILING_CLOSE_ENV=${failing_close_env})
+                list(APPEND environment ALTSUM_E2E_FAILING_CLOSE_ENV=${failing_close_env})
             endif()
-        elseif(kind STREQUAL "static_e2e")
+            set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+        elseif(kind STREQUAL "tarball_e2e")
             # It links musl, not glibc, and no preloaded library reaches it.
-            add_test(NAME ${test} COMMAND ${gtest_group} $<TARGET_FILE:e2e_tests> ${e2e_filter}
+            add_test(NAME ${test} COMMAND ${run_gtest} $<TARGET_FILE:e2e_tests> ${e2e_filter}
                 musl ${launcher} ${dir}/static/altsum)
-        elseif(kind STREQUAL "baseline")
+            set_tests_properties(${test} PROPERTIES ENVIRONMENT ${e2e_environment})
+        elseif(kind STREQUAL "built_for_baseline")
             add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/baseline-attributes.sh
                 ${cpu_triple} ${program} ${dir}/static/altsum)
-        elseif(kind STREQUAL "model")
+        elseif(kind STREQUAL "model_refuses")
             add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/model-refuses.sh
                 ${launcher} ${dir}/tests/beyond_baseline)
         elseif(kind STREQUAL "documents")
@@ -201,8 +204,8 @@ function(add_test_row name)
                     ${PROJECT_BINARY_DIR}/altsum.1)
         elseif(kind STREQUAL "hardening")
             add_test(NAME ${test}
-                COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/hardening-flags.sh ${dir} ${cpu_triple}
-                    ${cpu_protection})
+                COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/hardening-flags.sh ${dir} ${arg_CPU}
+                    ${cpu_triple} ${cpu_protection})
         else()
             message(FATAL_ERROR "row ${name}: no such tests: ${kind}")
         endif()

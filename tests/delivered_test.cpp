@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 the altsum authors
 // SPDX-License-Identifier: MIT
-#include "output.h"
+#include "delivered.h"
 #include "refusing_stream.h"
 #include "temp_path.h"
 
@@ -29,34 +29,34 @@ long long size_on_disk(std::FILE* f)
     return fstat(fileno(f), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-TEST(flushed_without_error, flushes_a_good_write_to_the_file)
+TEST(delivered, is_a_good_write_flushed_to_the_file)
 {
-    std::FILE* f = open_write_only("altsum_output_good");
+    std::FILE* f = open_write_only("altsum_delivered_good");
     ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(flushed_without_error(f, std::fputs("abc", f)));
+    EXPECT_TRUE(delivered(std::fputs("abc", f), f));
     EXPECT_EQ(size_on_disk(f), 3);
-    close_and_remove(f, "altsum_output_good");
+    close_and_remove(f, "altsum_delivered_good");
 }
 
-TEST(flushed_without_error, sees_a_write_that_reported_failure)
+TEST(delivered, is_not_a_write_that_reported_failure)
 {
-    std::FILE* f = open_write_only("altsum_output_failed");
+    std::FILE* f = open_write_only("altsum_delivered_failed");
     ASSERT_NE(f, nullptr);
-    EXPECT_FALSE(flushed_without_error(f, EOF));
-    close_and_remove(f, "altsum_output_failed");
+    EXPECT_FALSE(delivered(EOF, f));
+    close_and_remove(f, "altsum_delivered_failed");
 }
 
 // The case that printf and fflush can hide on Windows: on an unbuffered
 // stream a write fails, and the flush after it has nothing left to fail, so
 // both calls report success. Only the stream's error flag tells of the loss.
-TEST(flushed_without_error, sees_the_error_flag_when_the_calls_report_success)
+TEST(delivered, is_not_a_write_that_set_the_error_flag_though_the_calls_report_success)
 {
-    std::FILE* f = open_refusing_stream("altsum_output_refused", "wb");
+    std::FILE* f = open_refusing_stream("altsum_delivered_refused", "wb");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(std::setvbuf(f, nullptr, _IONBF, 0), 0);
     std::fputc('x', f);
     ASSERT_NE(std::ferror(f), 0) << "the write was meant to fail";
-    EXPECT_FALSE(flushed_without_error(f, 1));
+    EXPECT_FALSE(delivered(1, f));
     std::fclose(f);
 }
 
