@@ -44,8 +44,25 @@ if(WIN32 OR ALTSUM_CPU)
     endforeach()
 endif()
 
-# The manual page carries the version from project(), and the changelogs
-# the maintainer's name and address.
+# What is built and packed is dated by the last commit, so that two builds
+# of one commit give the same bytes. CPack reads SOURCE_DATE_EPOCH from its
+# environment, which the options file below sets. Without git history (the
+# source archive), the date is CMakeLists.txt's, which the archive gives as
+# the commit's.
+set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+if(source_date_epoch STREQUAL "")
+    execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+        OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE git_failed ERROR_QUIET)
+    if(git_failed)
+        file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt source_date_epoch "%s" UTC)
+    endif()
+endif()
+
+# The manual page carries the version from project() and the date of the
+# last commit, and the changelogs the maintainer's name and address.
+set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})
+string(TIMESTAMP manual_page_date "%Y-%m-%d" UTC)
 set(manual_page ${PROJECT_BINARY_DIR}/altsum.1)
 configure_file(doc/altsum.1.in ${manual_page} @ONLY)
 set(debian_changelog ${PROJECT_BINARY_DIR}/debian-changelog)
@@ -157,20 +174,6 @@ foreach(fact version maintainer source_archive downloads directory_mode program_
 endforeach()
 file(WRITE ${PROJECT_BINARY_DIR}/altsum-facts.sh "${facts}")
 
-# Every file in the packages is dated by the last commit, so that two builds
-# of one commit give the same bytes. CPack reads SOURCE_DATE_EPOCH from its
-# environment, which the options file below sets. Without git history (the
-# source archive), the date is CMakeLists.txt's, which the archive gives as
-# the commit's.
-set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(source_date_epoch STREQUAL "")
-    execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
-        OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-        RESULT_VARIABLE git_failed ERROR_QUIET)
-    if(git_failed)
-        file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt source_date_epoch "%s" UTC)
-    endif()
-endif()
 
 # What the scripts that CPack runs need: the components each download
 # holds, the modes and date of its files, and for the .deb its name and
