@@ -237,7 +237,7 @@ check_deb() {
     package=$dist/$1
     step "$package"
     dpkg-deb -c "$package" | awk '{ print $6 }' | LC_ALL=C sort >"$work/deb-listing"
-    same_listing "$work/deb-listing" "$package" ./usr/ ./usr/bin/ ./usr/bin/altsum ./usr/share/ \
+    same_listing "$work/deb-listing" "$package" ./ ./usr/ ./usr/bin/ ./usr/bin/altsum ./usr/share/ \
         ./usr/share/doc/ ./usr/share/doc/altsum/ ./usr/share/doc/altsum/README.md \
         ./usr/share/doc/altsum/changelog.gz ./usr/share/doc/altsum/copyright \
         ./usr/share/lintian/ ./usr/share/lintian/overrides/ ./usr/share/lintian/overrides/altsum \
