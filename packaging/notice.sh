@@ -23,9 +23,9 @@
 #   PROGRAM  the program's path in the download, as the notice names it
 #
 # Also writes OUT_DIR/licence, the program's licences as one SPDX
-# expression, and OUT_DIR/sources, the components whose licences ask that
-# their source come with the program ("NAME VERSION" lines; the release
-# carries none, and stops when one is asked for).
+# expression, and OUT_DIR/sources, the Debian sources of the components
+# whose licences ask that their source come with the program ("NAME VERSION"
+# lines; the release carries none, and stops when one is asked for).
 #
 # The steps pass tab-separated files, each with a first line that names its
 # columns; the awk programs read a field by its name, with get().
@@ -219,12 +219,12 @@ components() {
     ' "$work/rows" "$work/origins" "$work/inputs"
 }
 
-# The components whose licences ask for their source, where their code is in
-# the program itself: "NAME VERSION".
+# The Debian sources of the components whose licences ask for their source,
+# where their code is in the program itself: "NAME VERSION".
 sources_asked_for() {
     awk -F'\t' "$named_fields"'
         FILENAME == ARGV[1] { asks[FNR - 1] = get("source") == "yes"; next }
-        get("row") != 0 && get("kind") != "shared" && asks[get("row")] { print get("component") " " get("version") }
+        get("row") != 0 && get("kind") != "shared" && asks[get("row")] { print get("source") " " get("version") }
     ' "$work/rows" "$work/matched" | LC_ALL=C sort -u
 }
 

@@ -27,14 +27,13 @@ fail() {
     failed=1
 }
 
+eval "$(DEB_HOST_ARCH=$deb DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh 2>/dev/null)"
 debian_flags=
-for variable in CXXFLAGS CPPFLAGS; do
-    for flag in $(DEB_HOST_ARCH=$deb DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$variable" 2>/dev/null); do
-        case $flag in
-        -g | -O2 | -ffile-prefix-map=* | -Wdate-time) ;;
-        *) debian_flags="$debian_flags $flag" ;;
-        esac
-    done
+for flag in ${CXXFLAGS:-} ${CPPFLAGS:-}; do
+    case $flag in
+    -g | -O2 | -ffile-prefix-map=* | -Wdate-time) ;;
+    *) debian_flags="$debian_flags $flag" ;;
+    esac
 done
 [ -n "$debian_flags" ] || { echo "hardening-flags: dpkg-buildflags gives no hardening flag for $deb" >&2; exit 1; }
 predefined=$("$triple-gcc" -dM -E -x c /dev/null)

@@ -5,11 +5,14 @@
 # (ALTSUM_MATRIX_ROW), and runs the tests the row names through the row's
 # launcher:
 #
-#   add_matrix_row(NAME PRESET preset RUN_WITH launcher... TESTS test...
-#       NEEDS program... [CPU deb] [EXPECT_VARIANT variant] [E2E_FILTER filter])
+#   add_matrix_row(NAME PRESET preset RUN_WITH launcher... [MODEL model]
+#       [BEYOND_MODEL model] TESTS test... NEEDS program... [CPU deb]
+#       [EXPECT_VARIANT variant] [E2E_FILTER filter])
 #
-#   RUN_WITH  "" to run the program directly; wine; or an emulator, with the
-#             CPU model to run as and the tree of libraries to run with
+#   RUN_WITH  "" to run the program directly; wine; or an emulator, with
+#             its options (the tree of libraries to run with)
+#   MODEL     the CPU model that the emulator runs as (-cpu)
+#   BEYOND_MODEL a model that has the instruction beyond the baseline
 #   CPU       the row of the table of Linux CPUs (cmake/linux-cpus.txt) that
 #             the build is for, by its Debian name
 #   TESTS     unit      every unit test
@@ -23,7 +26,8 @@
 #                       baseline of the CPU, as Debian's own <triple>-gcc
 #                       defines it
 #             model_refuses that the CPU model that the row runs as refuses
-#                       an instruction beyond the baseline
+#                       an instruction beyond the baseline, which
+#                       BEYOND_MODEL runs
 #             documents the examples in the documents that this build
 #                       writes (for Windows, those run with wine altsum.exe)
 #             hardening that the program was compiled and linked with
@@ -50,6 +54,12 @@ this tree was configured: build it again (cmake --build ${PROJECT_BINARY_DIR}) t
         sh ${ALTSUM_LINUX_CPUS_TABLE} ${CMAKE_CURRENT_BINARY_DIR}/linux-cpus.configured)
 set_tests_properties(matrix.table_unchanged PROPERTIES
     FIXTURES_SETUP matrix.table LABELS matrix TIMEOUT ${test_timeout})
+# And that check fails once the table has changed (table-check-test.cmake).
+add_test(NAME matrix.table_check_sees_a_change
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTABLE=${ALTSUM_LINUX_CPUS_TABLE}
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/table-check
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/table-check-test.cmake)
+set_tests_properties(matrix.table_check_sees_a_change PROPERTIES LABELS matrix TIMEOUT ${test_timeout})
 
 # The test that builds DIR from PRESET, with the further cache settings in
 # ARGN, once; its fixture is build.NAME.
@@ -72,11 +82,15 @@ function(add_row_not_run name reason)
 endfunction()
 
 function(add_matrix_row name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PRESET;CPU;EXPECT_VARIANT;E2E_FILTER"
-        "RUN_WITH;TESTS;NEEDS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg ""
+        "PRESET;CPU;EXPECT_VARIANT;E2E_FILTER;MODEL;BEYOND_MODEL" "RUN_WITH;TESTS;NEEDS")
     altsum_linux_cpu(deb "${arg_CPU}" FOUND cpu_found triple cpu_triple protection cpu_protection)
+    set(emulator ${arg_RUN_WITH})
     set(launcher ${arg_RUN_WITH})
     list(GET launcher 0 launcher_program)
+    if(arg_MODEL)
+        list(INSERT launcher 1 -cpu ${arg_MODEL})
+    endif()
 
     set(missing)
     foreach(program IN LISTS launcher_program arg_NEEDS)
@@ -196,7 +210,7 @@ function(add_matrix_row name)
                 ${cpu_triple} ${program} ${dir}/static/altsum)
         elseif(kind STREQUAL "model_refuses")
             add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/model-refuses.sh
-                ${launcher} ${dir}/tests/beyond_baseline)
+                ${dir}/tests/beyond_baseline ${arg_MODEL} ${arg_BEYOND_MODEL} ${emulator})
         elseif(kind STREQUAL "documents")
             add_test(NAME ${test}
                 COMMAND env ${wine_environment} sh ${CMAKE_CURRENT_SOURCE_DIR}/doc-examples.sh

@@ -31,6 +31,7 @@ fail() {
     echo "package-check: $*" >&2
     exit 1
 }
+. tests/release-comparisons.sh
 step() { echo "package-check: $*"; }
 
 # Sets the columns of the CPU's row of the table as shell variables (deb,
@@ -67,17 +68,6 @@ symbolic_mode() {
         }
         print s
     }'
-}
-
-# Fails unless the listing in the file $1, sorted as in the C locale, is
-# the one given after $2, which names what was listed.
-same_listing() {
-    listing=$1
-    what=$2
-    shift 2
-    printf '%s\n' "$@" >"$work/expected-listing"
-    diff "$work/expected-listing" "$listing" >"$work/listing-diff" ||
-        fail "$what holds other files than expected: $(grep '^[<>]' "$work/listing-diff" | tr '\n' ' ')"
 }
 
 # Fails when a package's fields, the maintainer's own left out, hold a
@@ -176,8 +166,7 @@ check_notice_follows_link() {
 check_musl_notice() {
     grep -qx "musl $musl_version" "$2" || fail "$1's notice does not name musl $musl_version"
     holds /usr/share/common-licenses/LGPL-2.1 "$2" && fail "$1's notice holds the LGPL 2.1"
-    grep -qE '/libc\.a\(iconv[^)]*\)' "$3" && fail "$1's program links musl's iconv: $(grep -oE '/libc\.a\(iconv[^)]*\)' "$3" | sort -u | tr '\n' ' ')"
-    return 0
+    links_no_iconv "$3"
 }
 
 # Each lintian override is limited to what it is about: it names, after its
@@ -204,13 +193,6 @@ check_stripped() {
     return 0
 }
 
-# The program that ships is the one that the test matrix ran. Each check of
-# a download compares last, so that a fault in the programs shows first as
-# what it breaks.
-same_as_tested() {
-    cmp -s "$1" "$2" || fail "$1 is not the program that the test matrix ran, $2"
-}
-
 build_release() {
     step "building the release"
     (umask 022 && TZ=UTC LC_ALL=C bash packaging/release.sh >/dev/null)
@@ -220,18 +202,14 @@ build_release() {
 # must hold, which are the files in the folder.
 check_checksums() {
     step "SHA256SUMS"
-    (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
-    expected_release | sort >"$work/expected"
-    awk '{ print $2 }' "$dist/SHA256SUMS" | sort >"$work/listed"
-    (cd "$dist" && ls | grep -vx SHA256SUMS | sort) >"$work/present"
-    cmp -s "$work/expected" "$work/listed" ||
-        fail "SHA256SUMS does not list the release: $(diff "$work/expected" "$work/listed" | grep '^[<>]' | tr '\n' ' ')"
-    cmp -s "$work/listed" "$work/present" ||
-        fail "SHA256SUMS and $dist differ: $(diff "$work/listed" "$work/present" | grep '^[<>]' | tr '\n' ' ')"
+    expected_release >"$work/release-files"
+    sums_list_exactly "$dist" "$work/release-files"
 }
 
 # Each check_ function takes a download's file name, and its CPU where it has
-# one, by the name that its kind of download gives it.
+# one, by the name that its kind of download gives it. Each compares its
+# programs with those that the test matrix ran last, so that a fault in the
+# programs shows first as what it breaks.
 check_deb() {
     cpu_row deb "$2"
     package=$dist/$1
@@ -335,10 +313,7 @@ check_tarball() {
     readelf -lW "$program" | grep -q 'INTERP' && fail "$program has a program interpreter"
     readelf -dW "$program" | grep -q 'NEEDED' && fail "$program needs a shared library"
     file "$program" | grep -q 'static-pie linked' || fail "$program is not a static PIE: $(file -b "$program")"
-    # musl's start-up code applies relative relocations alone: one against
-    # a symbol (readelf names it after its value) would stay unapplied.
-    readelf -rW "$program" | awk '$3 ~ /^R_/ && $5 != ""' >"$work/relocations"
-    [ ! -s "$work/relocations" ] || fail "$program has relocations against symbols, which musl's start-up code leaves unapplied: $(cat "$work/relocations")"
+    no_symbol_relocations "$program"
     strings -a "$program" | grep -qi glibc && fail "$program holds glibc's name: $(strings -a "$program" | grep -i glibc | head -n 3)"
     # The program's own code is a few KB; musl's parts, some tens.
     size=$(wc -c <"$program")
@@ -465,8 +440,7 @@ check_reproducible() {
     wait "$clone_release" || status=$?
     clone_release=
     [ "$status" -eq 0 ] || { tail -n 30 "$work/clone-release.log" >&2; fail "the clone's release failed"; }
-    cmp "$dist/SHA256SUMS" "$clone/$dist/SHA256SUMS" ||
-        { diff "$dist/SHA256SUMS" "$clone/$dist/SHA256SUMS" >&2; fail "the clone's release differs"; }
+    same_release "$dist" "$clone/$dist"
 }
 
 main() {

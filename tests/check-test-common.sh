@@ -1,0 +1,29 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
+# What the tests of the project's checks (tests/*-test.sh) share; sourced,
+# with $test set to the test's name. Gives $here, the tests' folder; $work,
+# a folder of the test's own, removed however it ends; expect_verdict; and
+# finish, which ends the test with its outcome.
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# expect_verdict CASE VERDICT STATUS OUTPUT
+# A check, run on the case CASE, exited STATUS, saying what the file OUTPUT
+# holds; VERDICT says whether it had to pass or fail.
+expect_verdict() {
+    case $2:$3 in
+    pass:0 | fail:[1-9]*) ;;
+    *)
+        echo "$test: $1: expected the check to $2; it exited $3, saying:" >&2
+        sed 's/^/    /' "$4" >&2
+        failed=1
+        ;;
+    esac
+}
+
+finish() {
+    [ "$failed" -eq 0 ] && echo "$test: every case as expected"
+    exit "$failed"
+}

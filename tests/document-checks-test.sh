@@ -1,0 +1,46 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
+# Checks the checks of the documents on small fixtures: doc-examples.sh fails
+# on an example whose output differs from the document's, and on documents
+# with no example; diagnostics.sh on a message that the manual page lacks;
+# changelogs.sh on a version that a changelog has no entry for. Each must
+# pass on the fixture that agrees.
+#
+#   document-checks-test.sh
+set -u
+test=document-checks-test
+. "$(dirname "$0")/check-test-common.sh"
+
+# Runs a check and checks that it passes or fails as VERDICT says.
+expect() {
+    verdict=$1 name=$2
+    shift 2
+    "$@" >"$work/output" 2>&1
+    expect_verdict "$name" "$verdict" $? "$work/output"
+}
+
+# A stand-in program that writes what altsum writes for 5.
+printf '#!/bin/sh\nprintf "Enter the value for n: \\nSum of the first n terms= 3"\n' >"$work/program"
+chmod +x "$work/program"
+printf 'Run it:\n\n    $ printf 5 | altsum; echo\n    Enter the value for n:\n    Sum of the first n terms= 3\n' >"$work/right.md"
+printf 'Run it:\n\n    $ printf 5 | altsum; echo\n    Enter the value for n:\n    Sum of the first n terms= 4\n' >"$work/wrong.md"
+printf 'No example here.\n' >"$work/none.md"
+expect pass "an example that the program bears out" sh "$here/doc-examples.sh" "$work/program" "$work/right.md"
+expect fail "an example with another result" sh "$here/doc-examples.sh" "$work/program" "$work/wrong.md"
+expect fail "documents with no example" sh "$here/doc-examples.sh" "$work/program" "$work/none.md"
+
+printf 'int main() { return fail("it went wrong"); }\n' >"$work/main.cpp"
+printf '.SH DIAGNOSTICS\n.TP\n.B altsum: it went wrong\nWhat went wrong.\n.SH AUTHORS\n' >"$work/right.1"
+printf '.SH DIAGNOSTICS\n.TP\n.B altsum: something else\nWhat went wrong.\n.SH AUTHORS\n' >"$work/wrong.1"
+expect pass "a message that the manual page has" sh "$here/diagnostics.sh" "$work/main.cpp" "$work/right.1"
+expect fail "a message that the manual page lacks" sh "$here/diagnostics.sh" "$work/main.cpp" "$work/wrong.1"
+
+printf 'altsum (1.1) unstable; urgency=medium\n' >"$work/debian"
+printf '* Wed Dec 16 2026 Someone <someone@example.org> - 1.1-1\n' >"$work/rpm"
+expect pass "changelogs with the version" sh "$here/changelogs.sh" 1.1 "$work/debian" "$work/rpm"
+expect fail "a Debian changelog without it" sh "$here/changelogs.sh" 1.2 "$work/debian" "$work/rpm"
+printf 'altsum (1.2) unstable; urgency=medium\n' >"$work/debian-1.2"
+expect fail "an RPM changelog without it" sh "$here/changelogs.sh" 1.2 "$work/debian-1.2" "$work/rpm"
+
+finish
