@@ -133,7 +133,7 @@ origins() {
     ' "$work/owners" "$work/package-facts" "$work/candidates"
 }
 
-# The rows of components.txt, as a tab-separated file with its column names.
+# The rows of link-licences.txt, as a tab-separated file with its column names.
 component_rows() {
     awk -F'|' '
         /^#/ || !/[^ \t]/ { next }
