@@ -10,6 +10,10 @@
 //             \n, or \r\n on Windows, and whose texts give the reason of a
 //             read or write error
 //   COMMAND   how to start the program, e.g. build/altsum or wine altsum.exe
+//
+// ALTSUM_E2E_FAILING_CLOSE_ENV, where set, is the NAME=VALUE entry that
+// makes the program's close of standard output fail (see close_fails.cpp);
+// without it, that case is skipped.
 #include "temp_path.h"
 
 #include <gtest/gtest.h>
