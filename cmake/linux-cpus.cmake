@@ -4,8 +4,8 @@
 # what each column holds), by the names its first line gives the columns.
 set(ALTSUM_LINUX_CPUS_TABLE ${CMAKE_CURRENT_LIST_DIR}/linux-cpus.txt)
 
-# Sets <out> to the fields of each line of the table that is not a comment,
-# the column names first, each line as one string of ;-separated fields.
+# Sets <out> to each line of the table that is not a comment, the column
+# names first, with its fields stripped and joined by |.
 function(altsum_linux_cpus_lines out)
     file(STRINGS ${ALTSUM_LINUX_CPUS_TABLE} lines REGEX "^[^#]")
     set(split)

@@ -480,7 +480,9 @@ component_rows >"$work/rows"
 components | {
     IFS= read -r names
     printf '%s\n' "$names"
-    LC_ALL=C sort -t"$tab" -k10,10n -k2,2 -k3,3 -k7,7 -k8,8
+    key() { printf '%s\n' "$names" | tr '\t' '\n' | grep -nx "$1" | cut -d: -f1; }
+    LC_ALL=C sort -t"$tab" -k"$(key row),$(key row)n" -k"$(key version),$(key version)" \
+        -k"$(key origin),$(key origin)" -k"$(key path),$(key path)" -k"$(key member),$(key member)"
 } >"$work/matched"
 if [ -s "$work/failures" ]; then
     fail "no row of $table covers these inputs of the link of $program:
