@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -308,11 +309,27 @@ outcome finish(process& p, const std::string& input)
     return o;
 }
 
+// Wine, rarely, starts a program without its standard streams: the program
+// then writes nothing anywhere and exits 1. It never does that itself, as its
+// prompt comes first and every failure ends with a message on standard error,
+// so such a run is Wine's failure, and it is made once more. A run that read
+// from anything but the test's pipe is not, as it may have moved that input.
+bool wine_lost_the_streams(const outcome& o, const redirections& r)
+{
+    return on_windows() && r.stdin_fd < 0 && o.out.empty() && o.err.empty() && o.status == 1;
+}
+
 outcome run(const std::string& input, const std::vector<std::string>& extra_args = {},
     const redirections& r = {})
 {
-    process p = spawn(extra_args, r);
-    return finish(p, input);
+    process first = spawn(extra_args, r);
+    const outcome o = finish(first, input);
+    if (!wine_lost_the_streams(o, r))
+        return o;
+    std::fprintf(stderr, "the program wrote nothing and exited 1, as when Wine starts it "
+                         "without its standard streams: running it once more\n");
+    process second = spawn(extra_args, r);
+    return finish(second, input);
 }
 
 // Runs the program with fd, rather than a pipe, as its standard input.
