@@ -126,6 +126,9 @@ check_notice_follows_link() {
     linked_files "$3" "$4" >"$work/linked"
     [ -s "$work/linked" ] || fail "the link map $3 names no file from outside the build"
     sed 's/(.*//' "$work/linked" | LC_ALL=C sort -u >"$work/linked-paths"
+    # The packages that hold them, asked of dpkg at once: each question reads
+    # all of its file lists.
+    xargs dpkg-query --search -- <"$work/linked-paths" >"$work/owners" 2>/dev/null || true
     # Its names as they read, wherever a line was folded.
     tr -s ' \n' '  ' <"$link_notice" >"$work/notice-words"
     while IFS= read -r link_path; do
@@ -134,7 +137,10 @@ check_notice_follows_link() {
             link_name="$(sed -n 's/^Source: //p' "$link_built/SOURCE") $(sed -n 's/^Version: //p' "$link_built/SOURCE")"
             link_copyright=$link_built/copyright
         else
-            link_package=$(dpkg -S "$link_path" 2>/dev/null | sed -n 's/^\([^, ]*\): .*/\1/p' | head -n 1)
+            link_package=$(awk -v path="$link_path" '
+                /^diversion by / { next }
+                { owner_end = index($0, ": ") }
+                substr($0, owner_end + 2) == path { sub(/[,:] .*/, ""); print; exit }' "$work/owners")
             [ -n "$link_package" ] || fail "no Debian package holds $link_path, which the link of $link_download took"
             link_name="$link_package $(dpkg-query -W -f='${Version}' "$link_package")"
             link_copyright=/usr/share/doc/$(dpkg-query -W -f='${Package}' "$link_package")/copyright
