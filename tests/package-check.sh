@@ -430,7 +430,8 @@ check_modes() {
 
 # A clone in another folder, under another umask, time zone and locale,
 # gives the same release. The clone's release is made in a process group of
-# its own while the other checks run, and ended with them if one fails.
+# its own, beside this tree's release and the other checks, and ended with
+# them if one fails.
 start_reproducible() {
     step "a clone, made differently, makes its release meanwhile"
     clone=$work/a/deeper/path/for/the/clone
@@ -452,9 +453,9 @@ check_reproducible() {
 main() {
     [ -f "$matrix/windows/altsum.exe" ] || fail "run cmake --workflow --preset test-all first"
     [ -n "$libc" ] || fail "README.md names no libc6 version"
+    start_reproducible
     build_release
     read_facts
-    start_reproducible
     check_checksums
     for name in $(awk '{ print $2 }' "$dist/SHA256SUMS"); do
         case $name in
