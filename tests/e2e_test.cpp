@@ -326,8 +326,9 @@ outcome run(const std::string& input, const std::vector<std::string>& extra_args
     const outcome o = finish(first, input);
     if (!wine_lost_the_streams(o, r))
         return o;
-    std::fprintf(stderr, "the program wrote nothing and exited 1, as when Wine starts it "
-                         "without its standard streams: running it once more\n");
+    std::fprintf(stderr,
+        "the program wrote nothing and exited 1, as when Wine starts it "
+        "without its standard streams: running it once more\n");
     process second = spawn(extra_args, r);
     return finish(second, input);
 }
