@@ -323,7 +323,7 @@ outcome run(const std::string& input, const std::vector<std::string>& extra_args
     const redirections& r = {})
 {
     process first = spawn(extra_args, r);
-    const outcome o = finish(first, input);
+    outcome o = finish(first, input);
     if (!wine_lost_the_streams(o, r))
         return o;
     std::fprintf(stderr,
