@@ -25,7 +25,8 @@ matrix=$top/build/test-all
 musl_version=$(dpkg-query -W -f='${source:Version}' "musl-dev:$(dpkg --print-architecture)")
 work=$(mktemp -d)
 clone_release=
-trap '[ -z "$clone_release" ] || kill -- -"$clone_release" 2>/dev/null; rm -rf "$work"' EXIT
+streams=
+trap '[ -z "$clone_release" ] || kill -- -"$clone_release" 2>/dev/null; [ -z "$streams" ] || kill $streams 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() {
     echo "package-check: $*" >&2
@@ -450,14 +451,11 @@ check_reproducible() {
     same_release "$dist" "$clone/$dist"
 }
 
-main() {
-    [ -f "$matrix/windows/altsum.exe" ] || fail "run cmake --workflow --preset test-all first"
-    [ -n "$libc" ] || fail "README.md names no libc6 version"
-    start_reproducible
-    build_release
-    read_facts
-    check_checksums
-    for name in $(awk '{ print $2 }' "$dist/SHA256SUMS"); do
+# check_downloads [-v] PATTERN
+# Checks each download of the release whose name matches the grep -E
+# PATTERN (with -v, each that does not), one after the other.
+check_downloads() {
+    for name in $(awk '{ print $2 }' "$dist/SHA256SUMS" | grep -E "$@"); do
         case $name in
         *.deb) arch=${name##*_} && check_deb "$name" "${arch%.deb}" ;;
         *.rpm) arch=${name%.rpm} && check_rpm "$name" "${arch##*.}" ;;
@@ -467,7 +465,31 @@ main() {
         *) fail "no check for $name" ;;
         esac
     done
-    check_lintian
+}
+
+# The steps of a check run one at a time, so the downloads are checked in
+# two streams side by side, the packages and the rest, each in a subshell
+# with a work folder of its own; a stream that fails ends the other. (Not
+# joined by &&, under which set -e would not stop a failing check.)
+check_every_download() {
+    (work=$work/packages; mkdir "$work"; check_downloads '\.(deb|rpm)$'; check_lintian) &
+    streams=$!
+    (work=$work/others; mkdir "$work"; check_downloads -v '\.(deb|rpm)$') &
+    streams="$streams $!"
+    for stream in $streams; do
+        wait "$stream" || fail "a check of the downloads failed"
+    done
+    streams=
+}
+
+main() {
+    [ -f "$matrix/windows/altsum.exe" ] || fail "run cmake --workflow --preset test-all first"
+    [ -n "$libc" ] || fail "README.md names no libc6 version"
+    start_reproducible
+    build_release
+    read_facts
+    check_checksums
+    check_every_download
     check_fortify
     check_modes
     check_reproducible
