@@ -469,7 +469,7 @@ check_downloads() {
 
 # The steps of a check run one at a time, so the downloads are checked in
 # two streams side by side, the packages and the rest, each in a subshell
-# with a work folder of its own; a stream that fails ends the other. (Not
+# with a work folder of its own, whose own messages say what failed. (Not
 # joined by &&, under which set -e would not stop a failing check.)
 check_every_download() {
     (work=$work/packages; mkdir "$work"; check_downloads '\.(deb|rpm)$'; check_lintian) &
