@@ -25,7 +25,10 @@ struct cpuid_registers {
 cpuid_registers cpuid(uint32_t leaf, uint32_t subleaf)
 {
     cpuid_registers r{};
-    __asm__("cpuid" : "=a"(r.eax), "=b"(r.ebx), "=c"(r.ecx) : "a"(leaf), "c"(subleaf) : "edx");
+    __asm__ __volatile__("cpuid"
+                         : "=a"(r.eax), "=b"(r.ebx), "=c"(r.ecx)
+                         : "a"(leaf), "c"(subleaf)
+                         : "edx");
     return r;
 }
 
@@ -48,7 +51,7 @@ bool os_saves(uint64_t state)
         return false;
     uint32_t low = 0;
     uint32_t high = 0;
-    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    __asm__ __volatile__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
     const uint64_t saved = (uint64_t{high} << 32) | low;
     return (saved & state) == state;
 }
@@ -90,5 +93,5 @@ const sum_variant& widest_variant()
 }
 
 // The CPU is asked at every call rather than once and remembered: a few
-// loads and compares, once per run, keep sum free of any state of its own.
+// CPUIDs, once per run, keep sum free of any state of its own.
 int32_t sum(int32_t n) { return widest_variant().function(n); }

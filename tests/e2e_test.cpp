@@ -312,11 +312,13 @@ outcome finish(process& p, const std::string& input)
 // Wine, rarely, starts a program without its standard streams: the program
 // then writes nothing anywhere and exits 1. It never does that itself, as its
 // prompt comes first and every failure ends with a message on standard error,
-// so such a run is Wine's failure, and it is made once more. A run that read
-// from anything but the test's pipe is not, as it may have moved that input.
+// so such a run is Wine's failure, and it is made once more. Only a run with
+// all three streams on the test's pipes is: what it wrote elsewhere is not
+// seen, and what it read elsewhere it may have moved.
 bool wine_lost_the_streams(const outcome& o, const redirections& r)
 {
-    return on_windows() && r.stdin_fd < 0 && o.out.empty() && o.err.empty() && o.status == 1;
+    const bool all_on_pipes = r.stdin_fd < 0 && r.stdout_fd < 0 && !r.close_stdout;
+    return on_windows() && all_on_pipes && o.out.empty() && o.err.empty() && o.status == 1;
 }
 
 outcome run(const std::string& input, const std::vector<std::string>& extra_args = {},

@@ -12,6 +12,8 @@
 #
 # Run it as root (RPMs install into a root) after
 # `cmake --workflow --preset test-all`, whose programs it compares with.
+# (--packages and --others are for its own use: it runs itself with them to
+# check the release's downloads in two streams.)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -26,7 +28,7 @@ musl_version=$(dpkg-query -W -f='${source:Version}' "musl-dev:$(dpkg --print-arc
 work=$(mktemp -d)
 clone_release=
 streams=
-trap '[ -z "$clone_release" ] || kill -- -"$clone_release" 2>/dev/null; [ -z "$streams" ] || kill $streams 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -z "$clone_release" ] || kill -- -"$clone_release" 2>/dev/null; for stream in $streams; do kill -- -"$stream" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
 fail() {
     echo "package-check: $*" >&2
@@ -129,7 +131,7 @@ check_notice_follows_link() {
     sed 's/(.*//' "$work/linked" | LC_ALL=C sort -u >"$work/linked-paths"
     # The packages that hold them, asked of dpkg at once: each question reads
     # all of its file lists.
-    xargs dpkg-query --search -- <"$work/linked-paths" >"$work/owners" 2>/dev/null || true
+    xargs -d '\n' dpkg-query --search -- <"$work/linked-paths" >"$work/owners" 2>/dev/null || true
     # Its names as they read, wherever a line was folded.
     tr -s ' \n' '  ' <"$link_notice" >"$work/notice-words"
     while IFS= read -r link_path; do
@@ -138,10 +140,10 @@ check_notice_follows_link() {
             link_name="$(sed -n 's/^Source: //p' "$link_built/SOURCE") $(sed -n 's/^Version: //p' "$link_built/SOURCE")"
             link_copyright=$link_built/copyright
         else
-            link_package=$(awk -v path="$link_path" '
-                /^diversion by / { next }
+            link_package=$(path=$link_path awk '
+                /^(local )?diversion / { next }
                 { owner_end = index($0, ": ") }
-                substr($0, owner_end + 2) == path { sub(/[,:] .*/, ""); print; exit }' "$work/owners")
+                substr($0, owner_end + 2) == ENVIRON["path"] { sub(/[,:] .*/, ""); print; exit }' "$work/owners")
             [ -n "$link_package" ] || fail "no Debian package holds $link_path, which the link of $link_download took"
             link_name="$link_package $(dpkg-query -W -f='${Version}' "$link_package")"
             link_copyright=/usr/share/doc/$(dpkg-query -W -f='${Package}' "$link_package")/copyright
@@ -314,7 +316,7 @@ check_tarball() {
     notice=$work/$name/share/doc/altsum/NOTICE
     check_notice_follows_link "$download" "$notice" "build/$deb/static/altsum.map" "$top/build/$deb"
     check_musl_notice "$download" "$notice" "build/$deb/static/altsum.map"
-    mandoc -T lint "$work/$name/share/man/man1/altsum.1" || fail "mandoc finds faults in the manual page"
+    mandoc -T lint "$work/$name/share/man/man1/altsum.1" || fail "mandoc finds faults in the manual page of $download"
     program=$work/$name/bin/altsum
     check_stripped "$program"
     readelf -lW "$program" | grep -q 'INTERP' && fail "$program has a program interpreter"
@@ -468,14 +470,15 @@ check_downloads() {
 }
 
 # The steps of a check run one at a time, so the downloads are checked in
-# two streams side by side, the packages and the rest, each in a subshell
-# with a work folder of its own, whose own messages say what failed. (Not
-# joined by &&, under which set -e would not stop a failing check.)
+# two streams side by side, the packages and the rest: each is this script
+# again (--packages, --others), with a work folder of its own, in a process
+# group of its own, ended with this one if this one fails. Each says what
+# failed in its own messages; they are waited for in turn.
 check_every_download() {
-    (work=$work/packages; mkdir "$work"; check_downloads '\.(deb|rpm)$'; check_lintian) &
-    streams=$!
-    (work=$work/others; mkdir "$work"; check_downloads -v '\.(deb|rpm)$') &
-    streams="$streams $!"
+    for stream in --packages --others; do
+        setsid sh "$top/tests/package-check.sh" "$stream" &
+        streams="$streams $!"
+    done
     for stream in $streams; do
         wait "$stream" || fail "a check of the downloads failed"
     done
@@ -496,4 +499,17 @@ main() {
     step "all checks passed"
 }
 
-main
+# Each step on a line of its own, not joined by &&, under which set -e
+# would not stop a failing check.
+case ${1-} in
+--packages)
+    read_facts
+    check_downloads '\.(deb|rpm)$'
+    check_lintian
+    ;;
+--others)
+    read_facts
+    check_downloads -v '\.(deb|rpm)$'
+    ;;
+*) main ;;
+esac
