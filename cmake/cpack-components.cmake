@@ -1,9 +1,10 @@
 # SPDX-FileCopyrightText: 2026 the altsum authors
 # SPDX-License-Identifier: MIT
-# Run by CPack for each generator (through CPACK_PROJECT_CONFIG_FILE, with
-# altsum_build set): which parts of the build's install tree the download
-# holds (cmake/packaging.cmake names them): the .deb, which the External
-# generator stages, the RPM and the tarball. The Windows .zip holds all of it.
+# Run by CPack for each generator of a Linux CPU's build (through
+# CPACK_PROJECT_CONFIG_FILE, with altsum_build set): which parts of the
+# build's install tree the download holds (cmake/packaging.cmake names them):
+# the .deb, which the External generator stages, the RPM and the tarball.
+# Windows' .zip and installer each hold all of it.
 if(CPACK_GENERATOR STREQUAL "External")
     set(components program debian)
     # Installed under /usr, as CPack's own RPM generator installs.

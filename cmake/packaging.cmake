@@ -135,7 +135,8 @@ endif()
 set(source_archive altsum-${PROJECT_VERSION})
 if(WIN32)
     set(zip_folder altsum-${PROJECT_VERSION}-${program_processor}-windows)
-    set(downloads ${zip_folder}.zip)
+    set(msi_file ${zip_folder}.msi)
+    set(downloads ${zip_folder}.zip ${msi_file})
 else()
     set(deb_file altsum_${PROJECT_VERSION}_${target_deb}.deb)
     set(tarball_folder altsum-${PROJECT_VERSION}-${target_processor}-linux)
@@ -161,11 +162,14 @@ function(shell_quoted out value)
     set(${out} "'${value}'" PARENT_SCOPE)
 endfunction()
 set(facts "# What this build knows that the scripts making and checking the release need.\n")
-foreach(fact version maintainer source_archive downloads directory_mode program_mode file_mode)
+foreach(fact version maintainer msi_upgrade_code source_archive downloads directory_mode program_mode
+        file_mode)
     if(fact STREQUAL "version")
         set(value ${PROJECT_VERSION})
     elseif(fact STREQUAL "maintainer")
         set(value "${ALTSUM_MAINTAINER}")
+    elseif(fact STREQUAL "msi_upgrade_code")
+        set(value ${ALTSUM_MSI_UPGRADE_CODE})
     else()
         list(JOIN ${fact} " " value)
     endif()
@@ -175,23 +179,33 @@ endforeach()
 file(WRITE ${PROJECT_BINARY_DIR}/altsum-facts.sh "${facts}")
 
 
-# What the scripts that CPack runs need: the components each download
-# holds, the modes and date of its files, and for the .deb its name and
-# fields, made by Debian's own dpkg-deb (cmake/deb-package.cmake).
+# What the scripts that CPack runs need: the modes and date of each
+# download's files; for Linux the components each download holds, and for
+# the .deb its name and fields, made by Debian's own dpkg-deb
+# (cmake/deb-package.cmake); for Windows the installer's name and upgrade
+# code (cmake/msi-package.cmake).
 set(cpack_options ${PROJECT_BINARY_DIR}/altsum-cpack-options.cmake)
 file(WRITE ${cpack_options} "set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})
-# The .zip keeps local times (DOS time stamps): they are taken in UTC, so
-# that they are the same in every time zone.
+# The .zip and the installer's cabinet keep local times (DOS time stamps):
+# they are taken in UTC, so that they are the same in every time zone.
 set(ENV{TZ} UTC0)
+set(altsum_source \"${PROJECT_SOURCE_DIR}\")
 set(altsum_build \"${PROJECT_BINARY_DIR}\")
 set(altsum_directory_mode ${directory_mode})
 set(altsum_program_mode ${program_mode})
 set(altsum_file_mode ${file_mode})
-set(altsum_deb_file \"${deb_file}\")
+")
+if(WIN32)
+    file(APPEND ${cpack_options} "set(altsum_msi_file \"${msi_file}\")
+set(altsum_msi_upgrade_code ${ALTSUM_MSI_UPGRADE_CODE})
+")
+else()
+    file(APPEND ${cpack_options} "set(altsum_deb_file \"${deb_file}\")
 set(altsum_deb_architecture \"${target_deb}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/cpack-components.cmake\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/rpm-licence.cmake\")
 ")
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${cpack_options})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-modes-and-dates.cmake)
 
@@ -210,9 +224,13 @@ set(CPACK_VERBATIM_VARIABLES ON)
 if(WIN32)
     # The .exe is stripped when it is linked, so the one in the .zip is the
     # one the tests ran. One folder inside, named as the file, as in the
-    # Linux tarballs.
-    set(CPACK_GENERATOR ZIP)
+    # Linux tarballs. The installer is made by Debian's msitools from the
+    # same files, which CPack stages for it: the External generator with
+    # cmake/msi-package.cmake.
+    set(CPACK_GENERATOR ZIP External)
     set(CPACK_PACKAGE_FILE_NAME ${zip_folder})
+    set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/msi-package.cmake)
 else()
     # The .deb is made by Debian's own dpkg-deb, from the tree that CPack
     # stages for it: the External generator with cmake/deb-package.cmake.

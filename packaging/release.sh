@@ -4,7 +4,8 @@
 # Builds every artifact of a release into build/dist/, and nothing else
 # there: the source archive; for each package preset in CMakePresets.json,
 # what its workflow makes (the .deb, the static tarball and, where the table
-# of Linux CPUs names one, the RPM of a Linux CPU; the Windows .zip); and
+# of Linux CPUs names one, the RPM of a Linux CPU; the Windows .zip and
+# installer); and
 # SHA256SUMS, which `sha256sum -c SHA256SUMS` checks. Each platform's tree is
 # built once, from nothing. Stops at the first failure, and when a
 # download's notice names a component whose licence asks that its source

@@ -6,8 +6,9 @@
 # package presets call for, and each of them for its CPU: that its programs
 # are, byte for byte, those that the test matrix ran as that CPU's baseline;
 # their hardening and linking; its files, modes and fields; its notice and
-# licences, against the link of its program; and lintian or rpmlint. Then
-# the manual page, and a clone made differently that must give the same
+# licences, against the link of its program; and lintian or rpmlint; the
+# Windows installer's tables, and what it does when installed under Wine.
+# Then the manual page, and a clone made differently that must give the same
 # release.
 #
 # Run it as root (RPMs install into a root) after
@@ -365,6 +366,34 @@ check_zip() {
     same_as_tested "$exe" "$matrix/windows/altsum.exe"
 }
 
+# The installer holds, in each scope's tree, the .zip's files, byte for
+# byte; it is altsum's, of this version, by its upgrade code, for x64; it
+# runs nothing of ours, appends to PATH, and refuses to replace a newer
+# version, with a message. Then it is installed under Wine, as a user would
+# (windows-install.sh), beside an installer of a lower version that the
+# release's Windows build makes from the same files, for the upgrade.
+check_msi() {
+    msi=$dist/$1
+    step "$msi"
+    zip_folder=${1%.msi}
+    unzip -q "$dist/$zip_folder.zip" -d "$work/msi-zip"
+    files=$work/msi-zip/$zip_folder
+    msi_holds_the_files "$msi" "$files"
+    msi_is "$msi" "$version" "$msi_upgrade_code"
+    msi_runs_nothing_of_ours "$msi"
+    msi_appends_to_path "$msi"
+    message=$(msi_refuses_downgrades "$msi" "$version" "$msi_upgrade_code")
+    step "$msi refuses a downgrade, saying: $message"
+    older=0.0.1
+    [ "$(printf '%s\n' "$version" "$older" | sort -V | head -n 1)" = "$older" ] && [ "$older" != "$version" ] ||
+        fail "$older, the version of the installer that the upgrade starts from, is not lower than $version"
+    cpack --config build/windows/CPackConfig.cmake -G External -R "$older" -B "$work/older-msi" \
+        >"$work/older-msi.log" 2>&1 || { tail -n 30 "$work/older-msi.log"; fail "cpack could not make an installer of $older"; }
+    mkdir "$work/installs"
+    sh tests/windows-install.sh "$msi" "$work/older-msi/$1" "$files" "$work/installs" \
+        "$top/build/test/tests/e2e_tests" || fail "the installer, installed under Wine, did not do as it should (above)"
+}
+
 # lintian, pedantic and with its informational tags, has nothing to say of
 # any .deb. One run takes them all, in a third of the time of a run each;
 # only when it finds something does a run each tell which package it is.
@@ -463,6 +492,7 @@ check_downloads() {
         *.rpm) arch=${name%.rpm} && check_rpm "$name" "${arch##*.}" ;;
         *-linux.tar.gz) cpu=${name%-linux.tar.gz} && check_tarball "$name" "${cpu##*-}" ;;
         *-windows.zip) check_zip "$name" ;;
+        *-windows.msi) check_msi "$name" ;;
         "$source_archive.tar.gz") check_source_archive ;;
         *) fail "no check for $name" ;;
         esac
@@ -486,7 +516,8 @@ check_every_download() {
 }
 
 main() {
-    [ -f "$matrix/windows/altsum.exe" ] || fail "run cmake --workflow --preset test-all first"
+    [ -f "$matrix/windows/altsum.exe" ] && [ -x build/test/tests/e2e_tests ] ||
+        fail "run cmake --workflow --preset test-all first"
     [ -n "$libc" ] || fail "README.md names no libc6 version"
     start_reproducible
     build_release

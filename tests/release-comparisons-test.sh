@@ -80,4 +80,57 @@ clang -fPIE -c -o "$fixtures/program.o" "$fixtures/program.c" &&
 expect pass "relative relocations only" no_symbol_relocations "$fixtures/program"
 expect fail "a relocation against a symbol" no_symbol_relocations "$fixtures/program.o"
 
+# The installer, as cmake/msi-package.cmake makes it from a few staged files,
+# and copies of it with a fault put in through the database's SQL.
+msi_fixture=$work/msi
+mkdir -p "$msi_fixture/staged"
+for file in altsum.exe README.md LICENSE NOTICE; do
+    printf 'the %s of the fixture\n' "$file" >"$msi_fixture/staged/$file"
+done
+upgrade_code=01234567-89AB-4CDE-8F01-23456789ABCD
+SOURCE_DATE_EPOCH=1700000000 TZ=UTC0 cmake -D "CPACK_TEMPORARY_DIRECTORY=$msi_fixture/staged" \
+    -D CPACK_PACKAGE_VERSION=1.0 -D "CPACK_TOPLEVEL_DIRECTORY=$msi_fixture" \
+    -D "CPACK_PACKAGE_VENDOR=the altsum authors" -D "CPACK_PACKAGE_DESCRIPTION_SUMMARY=a fixture" \
+    -D altsum_msi_file=sound.msi -D "altsum_msi_upgrade_code=$upgrade_code" -D "altsum_source=$here/.." \
+    -P "$here/../cmake/msi-package.cmake" >"$work/msi-build.log" 2>&1 || {
+    cat "$work/msi-build.log" >&2
+    echo "release-comparisons-test: cannot make the installer of the fixtures" >&2
+    exit 1
+}
+# faulty NAME SQL: a copy of the sound installer, changed by SQL.
+faulty() {
+    cp "$msi_fixture/sound.msi" "$msi_fixture/$1.msi"
+    msibuild "$msi_fixture/$1.msi" -q "$2" || {
+        echo "release-comparisons-test: cannot put the fault $1 into the installer" >&2
+        exit 1
+    }
+}
+faulty custom_action "INSERT INTO \`CustomAction\` (\`Action\`, \`Type\`, \`Source\`, \`Target\`) VALUES ('Run', 34, 'UserFolder', 'altsum.exe')"
+faulty file_left_out "DELETE FROM \`File\` WHERE \`File\` = 'MachineNotice'"
+faulty path_set "UPDATE \`Environment\` SET \`Value\` = '[UserFolder]' WHERE \`Environment\` = 'UserPath'"
+faulty path_prepended "UPDATE \`Environment\` SET \`Value\` = '[MachineFolder];[~]' WHERE \`Environment\` = 'MachinePath'"
+faulty no_launch_condition "DELETE FROM \`LaunchCondition\`"
+cp "$msi_fixture/sound.msi" "$msi_fixture/x86.msi"
+msibuild "$msi_fixture/x86.msi" -s "altsum 1.0" "the altsum authors" "Intel;1033" "{$upgrade_code}"
+cp -r "$msi_fixture/staged" "$msi_fixture/other-bytes"
+printf 'another notice\n' >"$msi_fixture/other-bytes/NOTICE"
+sound=$msi_fixture/sound.msi
+
+expect pass "an installer of the .zip's files" msi_holds_the_files "$sound" "$msi_fixture/staged"
+expect fail "an installer that leaves a file out" msi_holds_the_files "$msi_fixture/file_left_out.msi" \
+    "$msi_fixture/staged"
+expect fail "an installer of other bytes" msi_holds_the_files "$sound" "$msi_fixture/other-bytes"
+expect pass "the installer of this version" msi_is "$sound" 1.0 "$upgrade_code"
+expect fail "the installer of another version" msi_is "$sound" 1.1 "$upgrade_code"
+expect fail "an installer of another upgrade code" msi_is "$sound" 1.0 01234567-89AB-4CDE-8F01-23456789ABCE
+expect fail "an installer for 32-bit Windows" msi_is "$msi_fixture/x86.msi" 1.0 "$upgrade_code"
+expect pass "an installer without custom actions" msi_runs_nothing_of_ours "$sound"
+expect fail "an installer with a custom action" msi_runs_nothing_of_ours "$msi_fixture/custom_action.msi"
+expect pass "an installer that appends to PATH" msi_appends_to_path "$sound"
+expect fail "an installer that sets PATH" msi_appends_to_path "$msi_fixture/path_set.msi"
+expect fail "an installer that puts its folder first on PATH" msi_appends_to_path "$msi_fixture/path_prepended.msi"
+expect pass "an installer that refuses downgrades" msi_refuses_downgrades "$sound" 1.0 "$upgrade_code"
+expect fail "an installer that has no message for them" msi_refuses_downgrades \
+    "$msi_fixture/no_launch_condition.msi" 1.0 "$upgrade_code"
+
 finish

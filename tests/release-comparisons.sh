@@ -62,3 +62,96 @@ links_no_iconv() {
         fail "the program of $1 links musl's iconv: $(grep -oE '/libc\.a\(iconv[^)]*\)' "$1" | sort -u | tr '\n' ' ')"
     fi
 }
+
+# The rows of an installer's table (msiinfo export, without the three lines
+# that name and type the columns), tab-separated; none where it has no such
+# table.
+msi_rows() {
+    if msiinfo tables "$1" | tr -d '\r' | grep -qx "$2"; then
+        msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4
+    fi
+}
+
+# msi_holds_the_files MSI FILES
+# Each scope's tree in the installer MSI holds exactly the files of the
+# folder FILES, the .zip's, with the same bytes: the user's in
+# %LOCALAPPDATA%\Programs\altsum, and every user's in Program Files\altsum.
+msi_holds_the_files() {
+    msi_rows "$1" Directory >"$work/msi-directories"
+    msi_rows "$1" Component >"$work/msi-components"
+    msi_rows "$1" File >"$work/msi-files"
+    # Each file's folder, from the property of the root it is under (a
+    # DefaultDir of "." is that root itself; "short|long" names the long).
+    awk -F'\t' '
+        function long(name) { sub(/:.*/, "", name); sub(/.*\|/, "", name); return name }
+        function path(folder) {
+            return parent[folder] == "TARGETDIR" || parent[folder] == "" ? folder \
+                : path(parent[folder]) (name[folder] == "." ? "" : "\\" name[folder])
+        }
+        FILENAME == ARGV[1] { parent[$1] = $2; name[$1] = long($3); next }
+        FILENAME == ARGV[2] { folder_of[$1] = $3; next }
+        { print path(folder_of[$2]) "\\" long($3) }
+    ' "$work/msi-directories" "$work/msi-components" "$work/msi-files" | LC_ALL=C sort >"$work/msi-listing"
+    for root in 'LocalAppDataFolder\Programs\altsum' 'ProgramFiles64Folder\altsum'; do
+        (cd "$2" && ls -A) | root=$root awk '{ print ENVIRON["root"] "\\" $0 }'
+    done | LC_ALL=C sort >"$work/msi-expected"
+    diff "$work/msi-expected" "$work/msi-listing" >"$work/msi-listing-diff" ||
+        fail "$1 holds other files than the .zip: $(grep '^[<>]' "$work/msi-listing-diff" | tr '\n' ' ')"
+    # msiextract lays each tree out from its root, as the tables do.
+    rm -rf "$work/msi-extracted"
+    msiextract -C "$work/msi-extracted" "$1" >/dev/null || fail "msiextract cannot read $1"
+    for folder in Programs/altsum altsum; do
+        diff -r "$2" "$work/msi-extracted/$folder" >"$work/msi-bytes" 2>&1 ||
+            fail "$1's files in $folder differ from the .zip's: $(tr '\n' ' ' <"$work/msi-bytes")"
+    done
+}
+
+# msi_is MSI VERSION UPGRADE_CODE
+# The installer MSI is altsum's, of VERSION, known to Windows by
+# UPGRADE_CODE, for 64-bit Windows (its template is x64).
+msi_is() {
+    msi_rows "$1" Property >"$work/msi-properties"
+    for expected in "ProductName altsum" "ProductVersion $2" "UpgradeCode {$3}"; do
+        property=${expected%% *}
+        found=$(awk -F'\t' -v p="$property" '$1 == p { print $2 }' "$work/msi-properties")
+        [ "$property $found" = "$expected" ] || fail "$1's $property is ${found:-missing}, not ${expected#* }"
+    done
+    template=$(msiinfo suminfo "$1" | tr -d '\r' | sed -n 's/^Template: //p')
+    [ "$template" = "x64;1033" ] || fail "$1's template is ${template:-missing}, not x64;1033"
+}
+
+# msi_runs_nothing_of_ours MSI
+# The installer MSI has no custom action: installing it runs Windows
+# Installer's own actions alone.
+msi_runs_nothing_of_ours() {
+    msi_rows "$1" CustomAction >"$work/msi-custom-actions"
+    [ ! -s "$work/msi-custom-actions" ] ||
+        fail "$1 has custom actions: $(cut -f1 "$work/msi-custom-actions" | tr '\n' ' ')"
+}
+
+# msi_appends_to_path MSI
+# The installer MSI appends to PATH and never sets it: each of its PATH
+# entries has the value "[~];FOLDER" (what PATH held, then one folder), and
+# there is one.
+msi_appends_to_path() {
+    msi_rows "$1" Environment | awk -F'\t' 'toupper($2) ~ /^[=+!*-]*PATH$/' >"$work/msi-path"
+    [ -s "$work/msi-path" ] || fail "$1 puts nothing on PATH"
+    awk -F'\t' '$3 !~ /^\[~\];[^;]+$/ || substr($3, 5) ~ /\[~\]/' "$work/msi-path" >"$work/msi-path-set"
+    [ ! -s "$work/msi-path-set" ] ||
+        fail "$1 sets PATH rather than append to it: $(cut -f2,3 "$work/msi-path-set" | tr '\t\n' '= ')"
+}
+
+# msi_refuses_downgrades MSI VERSION UPGRADE_CODE
+# Installed over a newer version, the installer MSI stops, with a message:
+# its Upgrade table finds versions newer than VERSION, only to know of them,
+# and a launch condition fails when it has; the message is the condition's.
+# Prints the message.
+msi_refuses_downgrades() {
+    property=$(msi_rows "$1" Upgrade | awk -F'\t' -v code="{$3}" -v version="$2" '
+        # Attributes: 2 only detects; 256 would take VersionMin itself in.
+        $1 == code && $2 == version && $3 == "" && int($5 / 2) % 2 == 1 && int($5 / 256) % 2 == 0 { print $7 }')
+    [ -n "$property" ] || fail "$1 does not look for versions newer than $2"
+    message=$(msi_rows "$1" LaunchCondition | awk -F'\t' -v condition="NOT $property" '$1 == condition { print $2 }')
+    [ -n "$message" ] || fail "$1 has no launch condition that refuses a newer version found ($property)"
+    printf '%s\n' "$message"
+}
