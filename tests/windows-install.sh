@@ -116,12 +116,19 @@ machine_folder() { printf '%s\n' "$WINEPREFIX/drive_c/Program Files/altsum"; }
 folders() { (cd "$WINEPREFIX/drive_c" && find users "Program Files" | LC_ALL=C sort); }
 
 # A console started now finds altsum through PATH, and it writes every byte
-# as it should, in a few of the end-to-end suite's cases.
+# as it should, in a few of the end-to-end suite's cases. Wine, rarely, fails
+# to start a program from cmd ("ShellExecuteEx failed: Internal error", in
+# place of the program's output): such a run is made once more, and says so.
 runs_through_path() {
-    ALTSUM_E2E_TIME_LIMIT=120 "$e2e_tests" \
-        --gtest_filter='numbers/*/five:numbers/*/even_count:numbers/*/negative:errors/*/letters' \
-        msvcrt wine cmd /c altsum >"$work/$case_name.e2e" 2>&1 ||
-        { cat "$work/$case_name.e2e" >&2; fail "altsum, run through PATH, failed the end-to-end cases above"; }
+    for attempt in first last; do
+        ALTSUM_E2E_TIME_LIMIT=120 "$e2e_tests" \
+            --gtest_filter='numbers/*/five:numbers/*/even_count:numbers/*/negative:errors/*/letters' \
+            msvcrt wine cmd /c altsum >"$work/$case_name.e2e" 2>&1 && return 0
+        [ "$attempt" = first ] && grep -q 'ShellExecuteEx failed: Internal error' "$work/$case_name.e2e" || break
+        printf 'windows-install: %s: Wine could not start altsum from cmd: running the cases once more\n' "$case_name"
+    done
+    cat "$work/$case_name.e2e" >&2
+    fail "altsum, run through PATH, failed the end-to-end cases above"
 }
 not_found_through_path() {
     ! wine cmd /c altsum </dev/null >/dev/null 2>&1 || fail "cmd finds an altsum before any install"
