@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 the altsum authors
 # SPDX-License-Identifier: MIT
 # Builds for Linux on one CPU of the table (linux-cpus.txt), named by its
-# Debian architecture in ALTSUM_CPU (each CPU's preset sets it), with Clang,
+# Debian architecture in ALTSUM_CPU (the linux preset sets it), with Clang,
 # against the C library, libstdc++ and binutils of Debian's toolchain for it,
 # which Clang's driver finds by itself: Debian's cross toolchain for another
 # CPU, the system's own for the machine's. The CPU's baseline flags are

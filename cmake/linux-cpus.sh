@@ -2,13 +2,18 @@
 # SPDX-FileCopyrightText: 2026 the altsum authors
 # SPDX-License-Identifier: MIT
 # Reads the table of Linux CPUs, linux-cpus.txt beside this file (which says
-# what each column holds), for shell scripts, by the names its first line
-# gives the columns.
+# what each column holds), by the names its first line gives the columns:
+# the one reader of its format, for shell scripts and, through
+# linux-cpus.cmake, for CMake.
 #
 #   linux-cpus.sh column COLUMN      COLUMN of every row, one line each
 #   linux-cpus.sh row COLUMN VALUE   the row whose COLUMN is VALUE, as shell
 #                                    assignments to the columns' names, for
 #                                    eval; fails when there is none
+#   linux-cpus.sh cmake COLUMN VALUE the same row as CMake's set() commands,
+#                                    for cmake_language(EVAL), each column's
+#                                    name after "cpu_"; none when there is
+#                                    no such row
 set -eu
 table=$(dirname "$0")/linux-cpus.txt
 awk -F'|' -v mode="$1" -v column="$2" -v value="${3:-}" '
@@ -21,6 +26,11 @@ awk -F'|' -v mode="$1" -v column="$2" -v value="${3:-}" '
         next
     }
     mode == "column" { print $key; next }
+    $key == value && mode == "cmake" {
+        for (i = 1; i <= n; i++) printf "set(cpu_%s [==[%s]==])\n", names[i], $i
+        found = 1
+        exit
+    }
     $key == value {
         for (i = 1; i <= n; i++) { v = $i; gsub(/\047/, "\047\\\047\047", v); printf "%s=\047%s\047\n", names[i], v }
         found = 1

@@ -10,14 +10,44 @@
 include(GNUInstallDirs)
 set(licence ${PROJECT_SOURCE_DIR}/LICENSES/MIT.txt)
 
+# The downloads that this build packs, each named here, and the name of the
+# release's source archive, which packaging/release.sh makes.
+set(source_archive altsum-${PROJECT_VERSION})
+if(WIN32)
+    set(zip_folder altsum-${PROJECT_VERSION}-${program_processor}-windows)
+    set(msi_file ${zip_folder}.msi)
+    set(packages ${zip_folder}.zip ${msi_file})
+elseif(ALTSUM_CPU)
+    set(deb_file altsum_${PROJECT_VERSION}_${target_deb}.deb)
+    set(tarball_folder altsum-${PROJECT_VERSION}-${target_processor}-linux)
+    set(packages ${deb_file} ${tarball_folder}.tar.gz)
+    if(target_rpm)
+        set(rpm_release 1)
+        set(rpm_file altsum-${PROJECT_VERSION}-${rpm_release}.${target_rpm}.rpm)
+        list(APPEND packages ${rpm_file})
+    endif()
+endif()
+
 # A program that ships carries a notice of what its link took in, and the
-# terms of each part (packaging/notice.sh, packaging/link-licences.txt): the
-# linker writes its map beside it, and the notice is made from the map.
-# FORMAT is text, for a NOTICE, or debian, for a .deb's copyright file;
-# PATH is the program's path in the download.
+# terms of each part, and each download that holds it has a bill of
+# materials beside it, DOWNLOAD.cdx.json: the linker writes the program's
+# map beside it, and packaging/notice.py makes both from the map, with the
+# terms that packaging/components.py gives each part. FORMAT is text, for a
+# NOTICE, or debian, for a .deb's copyright file; PATH is the program's path
+# in the download; DOWNLOADS name the downloads that hold it.
 # A build for a row of the test matrix (ALTSUM_MATRIX_ROW) makes no notice:
 # it packs nothing, and the release's builds make them all.
 set(notices ${PROJECT_BINARY_DIR}/notices)
+if((WIN32 OR ALTSUM_CPU) AND NOT ALTSUM_MATRIX_ROW)
+    # Debian's own Python, whose python3-debian reads the parts' copyright
+    # files.
+    find_program(ALTSUM_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH
+        DOC "Debian's Python, with python3-debian, which makes the notices")
+    if(NOT ALTSUM_DEBIAN_PYTHON)
+        message(FATAL_ERROR "The notices need Debian's /usr/bin/python3, with python3-debian "
+            "(apt-get install python3 python3-debian)")
+    endif()
+endif()
 function(add_notice name program format path)
     if(ALTSUM_MATRIX_ROW)
         return()
@@ -28,11 +58,14 @@ function(add_notice name program format path)
     else()
         set(notice ${out_dir}/NOTICE)
     endif()
-    add_custom_command(OUTPUT ${notice} ${out_dir}/sources ${out_dir}/licence
-        COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/notice.sh ${format}
+    list(TRANSFORM ARGN PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE boms)
+    list(TRANSFORM boms APPEND .cdx.json)
+    add_custom_command(OUTPUT ${notice} ${out_dir}/licence ${boms}
+        COMMAND ${ALTSUM_DEBIAN_PYTHON} ${PROJECT_SOURCE_DIR}/packaging/notice.py ${format}
             $<TARGET_FILE:${program}>.map ${PROJECT_BINARY_DIR} ${path} ${PROJECT_VERSION} ${out_dir}
-        DEPENDS ${program} ${PROJECT_SOURCE_DIR}/packaging/notice.sh
-            ${PROJECT_SOURCE_DIR}/packaging/link-licences.txt ${licence}
+            ${boms}
+        DEPENDS ${program} ${PROJECT_SOURCE_DIR}/packaging/notice.py
+            ${PROJECT_SOURCE_DIR}/packaging/components.py ${licence}
         VERBATIM)
     add_custom_target(altsum_notice_${name} ALL DEPENDS ${notice})
 endfunction()
@@ -44,19 +77,34 @@ if(WIN32 OR ALTSUM_CPU)
     endforeach()
 endif()
 
-# What is built and packed is dated by the last commit, so that two builds
-# of one commit give the same bytes. CPack reads SOURCE_DATE_EPOCH from its
-# environment, which the options file below sets. Without git history (the
-# source archive), the date is CMakeLists.txt's, which the archive gives as
-# the commit's.
+# What is built and packed is dated by the commit that it is built from, so
+# that two builds of one commit give the same bytes. The date has one home,
+# the commit: in the source archive, git archive has written its time into
+# cmake/commit-time; in a clone, git gives it, but only where the source
+# folder is the top of the clone, never the last commit of a repository that
+# merely holds the source. SOURCE_DATE_EPOCH, where it is set, is taken as
+# it is. CPack reads it from its environment, which the options file below
+# sets.
 set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
 if(source_date_epoch STREQUAL "")
-    execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
-        OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-        RESULT_VARIABLE git_failed ERROR_QUIET)
-    if(git_failed)
-        file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt source_date_epoch "%s" UTC)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/commit-time source_date_epoch REGEX "^[0-9]+$")
+endif()
+if(source_date_epoch STREQUAL "")
+    execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
+        OUTPUT_VARIABLE clone_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_folder)
+    if(clone_top AND EXISTS "${clone_top}")
+        file(REAL_PATH "${clone_top}" clone_top)
     endif()
+    if(clone_top STREQUAL source_folder)
+        execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+            OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+endif()
+if(NOT source_date_epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "This source is neither a clone of altsum's repository nor its source "
+        "archive, so nothing says when it was committed, which dates what is built: set "
+        "SOURCE_DATE_EPOCH to that time (in seconds since 1970).")
 endif()
 
 # The manual page carries the version from project() and the date of the
@@ -71,7 +119,7 @@ configure_file(packaging/debian/changelog.in ${debian_changelog} @ONLY)
 configure_file(packaging/rpm/changelog.in ${rpm_changelog} @ONLY)
 
 if(WIN32)
-    add_notice(zip altsum text altsum.exe)
+    add_notice(zip altsum text altsum.exe ${zip_folder}.zip ${msi_file})
     install(TARGETS altsum RUNTIME DESTINATION .)
     install(FILES README.md ${notices}/zip/NOTICE DESTINATION .)
     install(FILES ${licence} DESTINATION . RENAME LICENSE)
@@ -99,21 +147,25 @@ else()
     # leaves the texts that every Debian system has to
     # /usr/share/common-licenses: a second copy is one that Debian asks
     # packages not to ship.
-    add_notice(deb altsum debian usr/bin/altsum)
+    add_notice(deb altsum debian usr/bin/altsum ${deb_file})
     install(FILES ${notices}/deb/copyright ${docs}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
     install(FILES packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME altsum COMPONENT debian EXCLUDE_FROM_ALL)
-    # rpm: the RPM's own, the licence and the notice, which it marks as
-    # licence files; its changelog is its %changelog.
-    add_notice(rpm altsum text /usr/bin/altsum)
-    install(FILES ${licence} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE
-        COMPONENT rpm EXCLUDE_FROM_ALL)
-    install(FILES ${notices}/rpm/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT rpm EXCLUDE_FROM_ALL)
+    # rpm: the RPM's own, where the table names one: the licence and the
+    # notice, which it marks as licence files; its changelog is its
+    # %changelog.
+    if(target_rpm)
+        add_notice(rpm altsum text /usr/bin/altsum ${rpm_file})
+        install(FILES ${licence} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE
+            COMPONENT rpm EXCLUDE_FROM_ALL)
+        install(FILES ${notices}/rpm/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+            COMPONENT rpm EXCLUDE_FROM_ALL)
+    endif()
     # tarball: the static program, with the manual page as it is, where the
     # table gives the CPU one.
     if(TARGET altsum_static)
-        add_notice(tarball altsum_static text bin/altsum)
+        add_notice(tarball altsum_static text bin/altsum ${tarball_folder}.tar.gz)
         install(TARGETS altsum_static COMPONENT tarball EXCLUDE_FROM_ALL)
         install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
             COMPONENT tarball EXCLUDE_FROM_ALL)
@@ -130,23 +182,12 @@ if(NOT WIN32 AND NOT ALTSUM_CPU)
     return()
 endif()
 
-# The downloads that this build packs, each named here, and the name of the
-# release's source archive, which packaging/release.sh makes.
-set(source_archive altsum-${PROJECT_VERSION})
-if(WIN32)
-    set(zip_folder altsum-${PROJECT_VERSION}-${program_processor}-windows)
-    set(msi_file ${zip_folder}.msi)
-    set(downloads ${zip_folder}.zip ${msi_file})
-else()
-    set(deb_file altsum_${PROJECT_VERSION}_${target_deb}.deb)
-    set(tarball_folder altsum-${PROJECT_VERSION}-${target_processor}-linux)
-    set(downloads ${deb_file} ${tarball_folder}.tar.gz)
-    if(target_rpm)
-        set(rpm_release 1)
-        set(rpm_file altsum-${PROJECT_VERSION}-${rpm_release}.${target_rpm}.rpm)
-        list(APPEND downloads ${rpm_file})
-    endif()
-endif()
+# Every file of the release that this build makes: each package, and its
+# bill of materials.
+set(downloads)
+foreach(package IN LISTS packages)
+    list(APPEND downloads ${package} ${package}.cdx.json)
+endforeach()
 
 # The modes of the files in every download, whoever builds it: directories
 # and programs (every file in a bin folder, or the .exe) can be run, every

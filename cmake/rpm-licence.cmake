@@ -3,7 +3,7 @@
 # Run by CPack for each generator (through CPACK_PROJECT_CONFIG_FILE, with
 # altsum_build set): for the RPM, its License, the licences of its program,
 # which the RPM's notice gives as one SPDX expression from the program's
-# link (packaging/notice.sh).
+# link (packaging/notice.py).
 if(NOT CPACK_GENERATOR STREQUAL "RPM")
     return()
 endif()

@@ -2,14 +2,15 @@
 # SPDX-FileCopyrightText: 2026 the altsum authors
 # SPDX-License-Identifier: MIT
 # Builds every artifact of a release into build/dist/, and nothing else
-# there: the source archive; for each package preset in CMakePresets.json,
-# what its workflow makes (the .deb, the static tarball and, where the table
-# of Linux CPUs names one, the RPM of a Linux CPU; the Windows .zip and
-# installer); and
-# SHA256SUMS, which `sha256sum -c SHA256SUMS` checks. Each platform's tree is
-# built once, from nothing. Stops at the first failure, and when a
-# download's notice names a component whose licence asks that its source
-# come with the program: the release carries no such source.
+# there: the source archive; for each CPU of the table of Linux CPUs
+# (cmake/linux-cpus.txt), what the linux preset's workflow makes for it in
+# build/<cpu> (the .deb, the static tarball and, where the table names one,
+# the RPM); for Windows, what the windows preset's makes (the .zip and the
+# installer); beside each download, its bill of materials; and SHA256SUMS,
+# which `sha256sum -c SHA256SUMS` checks. Each platform's tree is built
+# once, from nothing. Stops at the first failure (a build stops when its
+# program links a component whose licence would ask that its source come
+# with it: the release carries no source but altsum's).
 #
 #   bash packaging/release.sh
 set -euo pipefail
@@ -31,30 +32,30 @@ dist=build/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 
-# Each package preset's workflow configures, builds and packs one platform
-# in build/<preset>, whose configure writes what it packs, and the names,
-# into altsum-facts.sh there. Its output goes to a log; a failure shows the
-# end of it.
+# Each workflow configures, builds and packs one platform in build/<cpu> or
+# build/windows, whose configure writes what it packs, and the names, into
+# altsum-facts.sh there. Its output goes to a log; a failure shows the end
+# of it.
 logs=build/release-logs
 mkdir -p "$logs"
-presets=$(cmake --list-presets=package | sed -n 's/^ *"\([^"]*\)".*/\1/p')
-[ -n "$presets" ] || fail "CMakePresets.json names no package preset"
-for preset in $presets; do
-    folder=build/$preset
+cpus=$(sh cmake/linux-cpus.sh column deb)
+[ -n "$cpus" ] || fail "the table of Linux CPUs has no row"
+for platform in $cpus windows; do
+    folder=build/$platform
     rm -rf "$folder"
-    echo "release: building $preset"
-    if ! cmake --workflow --preset "$preset" --fresh >"$logs/$preset.log" 2>&1; then
-        tail -n 30 "$logs/$preset.log" >&2
-        fail "the $preset workflow failed; its whole output is in $logs/$preset.log"
+    echo "release: building $platform"
+    if [ "$platform" = windows ]; then
+        workflow="cmake --workflow --preset windows --fresh"
+    else
+        workflow="env ALTSUM_CPU=$platform cmake --workflow --preset linux --fresh"
     fi
-    for sources in "$folder"/notices/*/sources; do
-        [ ! -s "$sources" ] || fail "the notice in $(dirname "$sources") names what must ship with its source:
-$(cat "$sources")
-Link the program without it, or make the release carry its source."
-    done
+    if ! $workflow >"$logs/$platform.log" 2>&1; then
+        tail -n 30 "$logs/$platform.log" >&2
+        fail "the $platform workflow failed; its whole output is in $logs/$platform.log"
+    fi
     . "./$folder/altsum-facts.sh"
     for download in $downloads; do
-        [ -f "$folder/$download" ] || fail "the $preset workflow did not make $download in $folder"
+        [ -f "$folder/$download" ] || fail "the $platform workflow did not make $download in $folder"
         cp "$folder/$download" "$dist/"
     done
 done

@@ -6,6 +6,8 @@
 # are errors. Run from the source folder, where CMakePresets.json is.
 #
 #   build-preset.sh PRESET BUILD_DIR [CMAKE_ARGS...]
+#
+# The linux preset takes its CPU from the environment's ALTSUM_CPU.
 set -eu
 preset=$1
 dir=$2

@@ -9,12 +9,21 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# expect_verdict CASE VERDICT STATUS OUTPUT
+# expect_verdict CASE VERDICT STATUS OUTPUT [REASON]
 # A check, run on the case CASE, exited STATUS, saying what the file OUTPUT
-# holds; VERDICT says whether it had to pass or fail.
+# holds; VERDICT says whether it had to pass or fail, and REASON, an
+# extended regular expression, what a failure must say: the fault that the
+# case puts in, not any failure.
 expect_verdict() {
     case $2:$3 in
-    pass:0 | fail:[1-9]*) ;;
+    pass:0) ;;
+    fail:[1-9]*)
+        if [ -n "${5-}" ] && ! grep -qE -- "$5" "$4"; then
+            echo "$test: $1: the check failed, but not saying $5; it said:" >&2
+            sed 's/^/    /' "$4" >&2
+            failed=1
+        fi
+        ;;
     *)
         echo "$test: $1: expected the check to $2; it exited $3, saying:" >&2
         sed 's/^/    /' "$4" >&2

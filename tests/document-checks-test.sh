@@ -4,7 +4,8 @@
 # Checks the checks of the documents on small fixtures: doc-examples.sh fails
 # on an example whose output differs from the document's, and on documents
 # with no example; diagnostics.sh on a message that the manual page lacks;
-# changelogs.sh on a version that a changelog has no entry for. Each must
+# changelogs.sh on a version that a changelog has no entry for;
+# download-table.sh on a README whose CPUs are not the table's. Each must
 # pass on the fixture that agrees.
 #
 #   document-checks-test.sh
@@ -42,5 +43,21 @@ expect pass "changelogs with the version" sh "$here/changelogs.sh" 1.1 "$work/de
 expect fail "a Debian changelog without it" sh "$here/changelogs.sh" 1.2 "$work/debian" "$work/rpm"
 printf 'altsum (1.2) unstable; urgency=medium\n' >"$work/debian-1.2"
 expect fail "an RPM changelog without it" sh "$here/changelogs.sh" 1.2 "$work/debian-1.2" "$work/rpm"
+
+# A table of two CPUs, the second without an RPM, as its reader gives it.
+printf '#!/bin/sh\ncase $2 in\ndeb) printf "amd64\\narm64\\n" ;;\nrpm) printf "x86_64\\n\\n" ;;\nprocessor) printf "x86_64\\naarch64\\n" ;;\nesac\n' >"$work/table.sh"
+downloads() {
+    printf '| file | for |\n|---|---|\n'
+    printf '| `altsum_<version>_<arch>.deb` | Debian, on the CPU that `dpkg --print-architecture` names: %s |\n' "$1"
+    printf '| `altsum-<version>-1.<arch>.rpm` | Fedora, on the CPU that `uname -m` names: `x86_64` |\n'
+    printf '| `altsum-<version>-<cpu>-linux.tar.gz` | any Linux: `<cpu>` is what `uname -m` names, `x86_64` and `aarch64` (`uname -m` says `arm64` on some) |\n'
+}
+downloads '`amd64`, `arm64` (ARMv8)' >"$work/README-right.md"
+downloads '`amd64`, `arm64`, `sparc64`' >"$work/README-more.md"
+downloads '`amd64`' >"$work/README-fewer.md"
+expect pass "a README that names the table's CPUs" sh "$here/download-table.sh" "$work/README-right.md" "$work/table.sh"
+expect fail "a README that names a CPU the table lacks" sh "$here/download-table.sh" "$work/README-more.md" \
+    "$work/table.sh"
+expect fail "a README that leaves a CPU out" sh "$here/download-table.sh" "$work/README-fewer.md" "$work/table.sh"
 
 finish

@@ -14,7 +14,8 @@
 #   MODEL     the CPU model that the emulator runs as (-cpu)
 #   BEYOND_MODEL a model that has the instruction beyond the baseline
 #   CPU       the row of the table of Linux CPUs (cmake/linux-cpus.txt) that
-#             the build is for, by its Debian name
+#             the build is for, by its Debian name: the linux preset's
+#             ALTSUM_CPU
 #   TESTS     unit      every unit test
 #             variants  sum's variants that this CPU runs, over every lane
 #                       pattern: the narrowest up to EXPECT_VARIANT
@@ -37,8 +38,9 @@
 #             its launcher; without them the row is listed as not run, with
 #             why (on CI, where nothing may be skipped, it fails)
 #
-# Rows that name the same preset share its build, in build/test-all/PRESET,
-# whose output is in CTest's log of its build.PRESET test. All these tests
+# Rows that name the same preset, and for the linux preset the same CPU,
+# share its build, in build/test-all/PRESET (for the linux preset,
+# build/test-all/CPU), whose output is in CTest's log of its build test. All these tests
 # carry the label "matrix".
 
 set(matrix_dir ${PROJECT_SOURCE_DIR}/build/test-all)
@@ -61,13 +63,14 @@ add_test(NAME matrix.table_check_sees_a_change
         -P ${CMAKE_CURRENT_SOURCE_DIR}/table-check-test.cmake)
 set_tests_properties(matrix.table_check_sees_a_change PROPERTIES LABELS matrix TIMEOUT ${test_timeout})
 
-# The test that builds DIR from PRESET, with the further cache settings in
-# ARGN, once; its fixture is build.NAME.
-function(add_preset_build name preset dir)
+# The test that builds DIR from PRESET, for the Linux CPU CPU where it is
+# the linux preset's, with the further cache settings in ARGN, once; its
+# fixture is build.NAME.
+function(add_preset_build name preset cpu dir)
     if(TEST build.${name})
         return()
     endif()
-    add_test(NAME build.${name} COMMAND ${build_preset} ${preset} ${dir} ${ARGN}
+    add_test(NAME build.${name} COMMAND env ALTSUM_CPU=${cpu} ${build_preset} ${preset} ${dir} ${ARGN}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     set_tests_properties(build.${name} PROPERTIES FIXTURES_SETUP build.${name}
         FIXTURES_REQUIRED matrix.table LABELS matrix TIMEOUT ${build_timeout})
@@ -106,9 +109,15 @@ function(add_matrix_row name)
         return()
     endif()
 
-    set(dir ${matrix_dir}/${arg_PRESET})
+    # The linux preset's build is the CPU's, named after it.
+    if(arg_PRESET STREQUAL "linux")
+        set(build ${arg_CPU})
+    else()
+        set(build ${arg_PRESET})
+    endif()
+    set(dir ${matrix_dir}/${build})
     set(for_the_row -DBUILD_TESTING=ON -DALTSUM_MATRIX_ROW=ON)
-    set(fixtures build.${arg_PRESET})
+    set(fixtures build.${build})
     set(program ${dir}/altsum)
     set(unit_tests ${dir}/tests/unit_tests)
     set(c_library glibc)
@@ -122,8 +131,8 @@ function(add_matrix_row name)
         # GoogleTest needs std::mutex, which only MinGW-w64's POSIX thread
         # model has: the unit tests are built against that, in a tree of
         # their own; the program, as it ships, against the win32 model.
-        set(unit_dir ${matrix_dir}/${arg_PRESET}-unit-tests)
-        add_preset_build(${arg_PRESET}-unit-tests ${arg_PRESET} ${unit_dir} ${for_the_row}
+        set(unit_dir ${matrix_dir}/${build}-unit-tests)
+        add_preset_build(${build}-unit-tests ${arg_PRESET} "" ${unit_dir} ${for_the_row}
             --toolchain ${PROJECT_SOURCE_DIR}/cmake/clang-mingw-w64-x86_64-posix.cmake)
         set(for_the_row)
         set(program ${dir}/altsum.exe)
@@ -145,11 +154,11 @@ function(add_matrix_row name)
         add_test(NAME ${name}.wine_stop
             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-server.sh stop ${prefix})
         set_tests_properties(${name}.wine_start PROPERTIES
-            FIXTURES_SETUP ${name}.wine FIXTURES_REQUIRED build.${arg_PRESET}
+            FIXTURES_SETUP ${name}.wine FIXTURES_REQUIRED build.${build}
             LABELS matrix TIMEOUT ${wine_prefix_timeout})
         set_tests_properties(${name}.wine_stop PROPERTIES
             FIXTURES_CLEANUP ${name}.wine LABELS matrix TIMEOUT ${test_timeout})
-        list(APPEND fixtures build.${arg_PRESET}-unit-tests ${name}.wine)
+        list(APPEND fixtures build.${build}-unit-tests ${name}.wine)
     elseif(launcher_program MATCHES "^qemu-")
         # Only the emulated program may load the library, not QEMU itself.
         set(failing_close_env QEMU_SET_ENV=${failing_close_env})
@@ -158,7 +167,7 @@ function(add_matrix_row name)
         string(APPEND unit_filter ":${whole_range_cases}")
         set(timeout ${emulated_test_timeout})
     endif()
-    add_preset_build(${arg_PRESET} ${arg_PRESET} ${dir} ${for_the_row})
+    add_preset_build(${build} ${arg_PRESET} "${arg_CPU}" ${dir} ${for_the_row})
 
     # The variants this CPU runs: the narrowest up to the one it must take.
     set(variants)

@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 the altsum authors
 # SPDX-License-Identifier: MIT
 # Checks what ships. Makes the release (packaging/release.sh) and checks that
-# build/dist holds exactly the files that the table of Linux CPUs and the
-# package presets call for, and each of them for its CPU: that its programs
+# build/dist holds exactly the files that the table of Linux CPUs and
+# Windows's build call for, and each of them for its CPU: that its programs
 # are, byte for byte, those that the test matrix ran as that CPU's baseline;
 # their hardening and linking; its files, modes and fields; its notice and
 # licences, against the link of its program; and lintian or rpmlint; the
@@ -32,11 +32,11 @@ streams=
 trap '[ -z "$clone_release" ] || kill -- -"$clone_release" 2>/dev/null; for stream in $streams; do kill -- -"$stream" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
 fail() {
-    echo "package-check: $*" >&2
+    printf 'package-check: %s\n' "$*" >&2
     exit 1
 }
 . tests/release-comparisons.sh
-step() { echo "package-check: $*"; }
+step() { printf 'package-check: %s\n' "$*"; }
 
 # Sets the columns of the CPU's row of the table as shell variables (deb,
 # triple, processor, rpm, protection, musl, ...).
@@ -47,12 +47,13 @@ cpu_row() {
 # What the release's builds know (cmake/packaging.cmake writes it when they
 # are configured): the version, the maintainer, the modes of the files in the
 # downloads, and the name of each download that each build packs, all of
-# which the release must hold, with its source archive.
+# which the release must hold, with its source archive. The builds are those
+# of the CPUs of the table and Windows's.
 read_facts() {
     expected_downloads=
-    for preset in $(cmake --list-presets=package | sed -n 's/^ *"\([^"]*\)".*/\1/p'); do
-        facts=build/$preset/altsum-facts.sh
-        [ -f "$facts" ] || fail "$facts is missing: the release did not build $preset"
+    for platform in $(sh cmake/linux-cpus.sh column deb) windows; do
+        facts=build/$platform/altsum-facts.sh
+        [ -f "$facts" ] || fail "$facts is missing: the release did not build $platform"
         . "./$facts"
         expected_downloads="$expected_downloads $downloads"
     done
@@ -89,93 +90,36 @@ check_program_mode() {
         fail "the program in $1 has the mode ${2:-(none)}, not -$(symbolic_mode "$program_mode")"
 }
 
-# Whether the text of the file $2 holds the whole text of the file $1, its
-# lines in order, as a quotation does.
-holds() {
-    awk 'FILENAME == ARGV[1] { part = part $0 "\n"; next } { whole = whole $0 "\n" }
-        END { exit index(whole, part) == 0 }' "$1" "$2"
-}
-
-# A notice carries the licence of GCC's runtime libraries, with its
-# exception, wherever it names them.
-check_gcc_licence() {
-    grep -qE '^ *(libgcc|libstdc\+\+) [0-9]' "$2" || return 0
-    holds /usr/share/common-licenses/GPL-3 "$2" || fail "$1 names GCC's runtime libraries but lacks the GPL-3"
-    grep -q '^GCC RUNTIME LIBRARY EXCEPTION$' "$2" || fail "$1 names GCC's runtime libraries but lacks their exception"
-}
-
-# The files that the link of a program took from outside its build, by its
-# link map: each object file and each archive member, "PATH" or
-# "PATH(MEMBER)", with the path resolved.
-linked_files() {
-    awk '
-        /^Archive member included to satisfy reference by file/ { members = 1; next }
-        /^[A-Z]/ { members = 0 }
-        members && match($0, /^[^ \t(]+\([^)]+\)/) { print substr($0, 1, RLENGTH) }
-        /^LOAD / && $2 ~ /\.o(bj)?$/ { print $2 }
-    ' "$1" | grep '^/' | grep -v "^$2/" | while IFS= read -r input; do
-        case $input in
-        *"("*) echo "$(realpath -m "${input%%(*}")(${input#*(}" ;;
-        *) realpath -m "$input" ;;
-        esac
-    done | LC_ALL=C sort -u
-}
-
-# A notice follows the link of its program (MAP, from its build, BUILD_DIR):
-# it names each package, or Debian source built here, that the link took
-# files from, and, when it is a text notice, each file and member it took,
-# and holds the copyright file of each.
-check_notice_follows_link() {
-    link_download=$1 link_notice=$2
-    linked_files "$3" "$4" >"$work/linked"
-    [ -s "$work/linked" ] || fail "the link map $3 names no file from outside the build"
-    sed 's/(.*//' "$work/linked" | LC_ALL=C sort -u >"$work/linked-paths"
-    # The packages that hold them, asked of dpkg at once: each question reads
-    # all of its file lists.
-    xargs -d '\n' dpkg-query --search -- <"$work/linked-paths" >"$work/owners" 2>/dev/null || true
-    # Its names as they read, wherever a line was folded.
-    tr -s ' \n' '  ' <"$link_notice" >"$work/notice-words"
-    while IFS= read -r link_path; do
-        link_built=$(dirname "$(dirname "$link_path")")
-        if [ -f "$link_built/SOURCE" ]; then
-            link_name="$(sed -n 's/^Source: //p' "$link_built/SOURCE") $(sed -n 's/^Version: //p' "$link_built/SOURCE")"
-            link_copyright=$link_built/copyright
-        else
-            link_package=$(path=$link_path awk '
-                /^(local )?diversion / { next }
-                { owner_end = index($0, ": ") }
-                substr($0, owner_end + 2) == ENVIRON["path"] { sub(/[,:] .*/, ""); print; exit }' "$work/owners")
-            [ -n "$link_package" ] || fail "no Debian package holds $link_path, which the link of $link_download took"
-            link_name="$link_package $(dpkg-query -W -f='${Version}' "$link_package")"
-            link_copyright=/usr/share/doc/$(dpkg-query -W -f='${Package}' "$link_package")/copyright
-        fi
-        grep -qF "$link_name" "$work/notice-words" || fail "$link_download's notice does not name $link_name, which its program is linked with"
-        case $link_notice in
-        */NOTICE)
-            holds "$link_copyright" "$link_notice" || fail "$link_download's notice lacks the copyright file of $link_name"
-            link_file=$(basename "$link_path")
-            grep -qw -- "$link_file" "$link_notice" || fail "$link_download's notice does not name $link_file, which the link took"
-            ;;
-        esac
-    done <"$work/linked-paths"
-    case $link_notice in
+# check_notice DOWNLOAD NOTICE MAP PROGRAM [--built DIR]
+# A download's notice and its bill of materials (DOWNLOAD.cdx.json) follow
+# the link of its program (MAP): the bill of materials is valid CycloneDX,
+# names the components that the notice names, at their versions, and what
+# the link took of each component's files (bom-check.py, whose --built
+# names the folder of a component built here); the notice opens with what a
+# copy must carry, and one outside a .deb points at nothing that only
+# Debian has.
+check_notice() {
+    notice_download=$1 notice=$2 notice_map=$3 notice_program=$4
+    shift 4
+    /usr/bin/python3 tests/bom-check.py "$dist/$(basename "$notice_download").cdx.json" "$notice" \
+        --map "$notice_map" --program "$notice_program" "$@" ||
+        fail "$notice_download's bill of materials does not follow its notice or its program's link (above)"
+    grep -q '^ *Redistributing$' "$notice" || fail "$notice_download's notice does not say what a copy must carry"
+    case $notice in
     */NOTICE)
-        sed -n 's/.*(\(.*\))$/\1/p' "$work/linked" | LC_ALL=C sort -u | while IFS= read -r link_member; do
-            grep -qw -- "$link_member" "$link_notice" || fail "$link_download's notice does not name $link_member, which the link took"
-        done
-        check_gcc_licence "$link_download" "$link_notice"
+        ! grep -n '/usr/share/common-licenses' "$notice" >"$work/debian-paths" ||
+            fail "$notice_download's notice points at what only Debian has: $(tr '\n' ' ' <"$work/debian-paths")"
         ;;
     esac
 }
 
-# A tarball's program links musl, which is under the MIT licence but for
-# its memcpy for ARM: its notice names musl at the version that this
-# machine's musl-dev gives and carries no LGPL; and its link takes nothing
-# of musl's iconv, whose Debian 12 version has an unfixed fault
+# A tarball's program links musl: its notice names musl at the version that
+# this machine's musl-dev gives, and no part of glibc; and its link takes
+# nothing of musl's iconv, whose Debian 12 version has an unfixed fault
 # (CVE-2025-26519).
 check_musl_notice() {
     grep -qx "musl $musl_version" "$2" || fail "$1's notice does not name musl $musl_version"
-    holds /usr/share/common-licenses/LGPL-2.1 "$2" && fail "$1's notice holds the LGPL 2.1"
+    grep -q '^GNU C Library' "$2" && fail "$1's notice names a part of glibc"
     links_no_iconv "$3"
 }
 
@@ -235,7 +179,7 @@ check_deb() {
     check_program_mode "$package" "$(dpkg-deb -c "$package" | awk '$NF == "./usr/bin/altsum" { print $1 }')"
     sh tests/hardened-program.sh "$program" "$2" "$triple" $protection || fail "$program is not hardened"
     check_stripped "$program"
-    check_notice_follows_link "$package" "$work/deb-$2/usr/share/doc/altsum/copyright" "build/$2/altsum.map" "$top/build/$2"
+    check_notice "$package" "$work/deb-$2/usr/share/doc/altsum/copyright" "build/$2/altsum.map" "$program"
     check_overrides "$package" "$work/deb-$2/usr/share/lintian/overrides/altsum"
     sh tests/hardening-flags.sh "build/$2" "$2" "$triple" $protection
     depends=$(dpkg-deb -f "$package" Depends)
@@ -295,7 +239,7 @@ check_rpm() {
     rpm --root "$root" -V --nodeps altsum || fail "rpm -V finds the installed $package changed"
     check_stripped "$root/usr/bin/altsum"
     cp "$root/usr/bin/altsum" "$work/rpm-program-$2"
-    check_notice_follows_link "$package" "$root/usr/share/doc/altsum/NOTICE" "build/$deb/altsum.map" "$top/build/$deb"
+    check_notice "$package" "$root/usr/share/doc/altsum/NOTICE" "build/$deb/altsum.map" "$root/usr/bin/altsum"
     rpm_in_root -e --nodeps altsum
     left=$(cd "$root" && find . ! -type d ! -path './root/.rpmdb/*' ! -path './var/lib/rpm/*')
     [ -z "$left" ] || fail "erasing $package left $left"
@@ -315,10 +259,12 @@ check_tarball() {
     check_program_mode "$download" "$(tar -tvzf "$download" | awk -v p="$name/bin/altsum" '$NF == p { print $1 }')"
     tar -xzf "$download" -C "$work"
     notice=$work/$name/share/doc/altsum/NOTICE
-    check_notice_follows_link "$download" "$notice" "build/$deb/static/altsum.map" "$top/build/$deb"
+    program=$work/$name/bin/altsum
+    built=
+    [ "$musl_from" = package ] || built="--built $(sh cmake/musl-from-source.sh "$musl" "$triple" "$baseline")"
+    check_notice "$download" "$notice" "build/$deb/static/altsum.map" "$program" $built
     check_musl_notice "$download" "$notice" "build/$deb/static/altsum.map"
     mandoc -T lint "$work/$name/share/man/man1/altsum.1" || fail "mandoc finds faults in the manual page of $download"
-    program=$work/$name/bin/altsum
     check_stripped "$program"
     readelf -lW "$program" | grep -q 'INTERP' && fail "$program has a program interpreter"
     readelf -dW "$program" | grep -q 'NEEDED' && fail "$program needs a shared library"
@@ -339,7 +285,7 @@ check_zip() {
     same_listing "$work/zip-listing" "$zip" "$folder/LICENSE" "$folder/NOTICE" "$folder/README.md" \
         "$folder/altsum.exe"
     unzip -q "$zip" -d "$work/zip"
-    check_notice_follows_link "$zip" "$work/zip/$folder/NOTICE" build/windows/altsum.exe.map "$top/build/windows"
+    check_notice "$zip" "$work/zip/$folder/NOTICE" build/windows/altsum.exe.map "$work/zip/$folder/altsum.exe"
     grep -q 'mingw_pformat' build/windows/altsum.exe.map &&
         fail "the .exe formats with MinGW-w64's printf, not msvcrt.dll's (mingw_pformat.o, in build/windows/altsum.exe.map)"
     exe=$work/zip/$folder/altsum.exe
@@ -379,6 +325,7 @@ check_msi() {
     unzip -q "$dist/$zip_folder.zip" -d "$work/msi-zip"
     files=$work/msi-zip/$zip_folder
     msi_holds_the_files "$msi" "$files"
+    check_notice "$msi" "$files/NOTICE" build/windows/altsum.exe.map "$files/altsum.exe"
     msi_is "$msi" "$version" "$msi_upgrade_code"
     msi_runs_nothing_of_ours "$msi"
     msi_appends_to_path "$msi"
@@ -408,19 +355,29 @@ check_lintian() {
     fail "lintian has something to say of the packages"
 }
 
-# The commit's tracked files, byte for byte, under one folder; unpacked, with
-# no git, it builds as a clone does.
+# The commit's tracked files, byte for byte (but for the commit's time,
+# which git archive writes into cmake/commit-time), under one folder.
+# Unpacked inside another git repository, as distributions keep upstream
+# sources, it builds as a clone does, and dates its manual page by its own
+# commit, not the repository's: the page is the clone's, byte for byte.
 check_source_archive() {
     archive=$dist/$source_archive.tar.gz
     step "$archive"
     mkdir "$work/committed"
     git archive --prefix="$source_archive/" HEAD | tar -x -C "$work/committed"
-    tar -xzf "$archive" -C "$work"
-    diff -rq "$work/committed/$source_archive" "$work/$source_archive" >"$work/source-diff" ||
+    enclosing=$work/enclosing
+    git init -q "$enclosing"
+    GIT_COMMITTER_DATE=2001-02-03T12:00:00Z git -C "$enclosing" -c user.name=packager \
+        -c user.email=packager@localhost commit -q --allow-empty --date=2001-02-03T12:00:00Z -m packaging
+    tar -xzf "$archive" -C "$enclosing"
+    diff -rq "$work/committed/$source_archive" "$enclosing/$source_archive" >"$work/source-diff" ||
         fail "$archive is not the commit: $(tr "\n" " " <"$work/source-diff")"
-    (cd "$work/$source_archive" && [ ! -e .git ] &&
+    (cd "$enclosing/$source_archive" && [ ! -e .git ] &&
         cmake --workflow --preset release >"$work/source-release.log" 2>&1) ||
         { tail -n 30 "$work/source-release.log"; fail "the unpacked $archive does not build"; }
+    cmp "$enclosing/$source_archive/build/release/altsum.1" build/windows/altsum.1 ||
+        fail "the manual page built from $archive, inside another repository, is not the clone's: $(
+            grep '^\.TH' "$enclosing/$source_archive/build/release/altsum.1")"
 }
 
 # GCC's build shows that _FORTIFY_SOURCE is given (see cmake/hardening.cmake
@@ -493,6 +450,7 @@ check_downloads() {
         *-linux.tar.gz) cpu=${name%-linux.tar.gz} && check_tarball "$name" "${cpu##*-}" ;;
         *-windows.zip) check_zip "$name" ;;
         *-windows.msi) check_msi "$name" ;;
+        *.cdx.json) ;; # each with its download
         "$source_archive.tar.gz") check_source_archive ;;
         *) fail "no check for $name" ;;
         esac

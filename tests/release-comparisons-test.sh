@@ -20,13 +20,21 @@ expect() {
         mkdir -p "$work/scratch"
         work=$work/scratch
         fail() {
-            echo "$*"
+            printf '%s\n' "$*"
             exit 1
         }
         . "$here/release-comparisons.sh"
         "$@"
     ) >"$work/output" 2>&1
-    expect_verdict "$name" "$verdict" $? "$work/output"
+    expect_verdict "$name" "$verdict" $? "$work/output" "${reason-}"
+    reason=
+}
+# Runs a comparison that must fail, saying REASON (an extended regular
+# expression): "expect_failure REASON NAME COMPARISON ARGUMENTS...".
+expect_failure() {
+    reason=$1
+    shift
+    expect fail "$@"
 }
 
 # Two releases, the same, and one whose .deb differs.
@@ -117,20 +125,25 @@ printf 'another notice\n' >"$msi_fixture/other-bytes/NOTICE"
 sound=$msi_fixture/sound.msi
 
 expect pass "an installer of the .zip's files" msi_holds_the_files "$sound" "$msi_fixture/staged"
-expect fail "an installer that leaves a file out" msi_holds_the_files "$msi_fixture/file_left_out.msi" \
+expect_failure 'holds other files than the .zip: < ProgramFiles64Folder.altsum.NOTICE' \
+    "an installer that leaves a file out" msi_holds_the_files "$msi_fixture/file_left_out.msi" \
     "$msi_fixture/staged"
-expect fail "an installer of other bytes" msi_holds_the_files "$sound" "$msi_fixture/other-bytes"
+expect_failure 'files in Programs/altsum differ from the .zip' "an installer of other bytes" msi_holds_the_files "$sound" "$msi_fixture/other-bytes"
 expect pass "the installer of this version" msi_is "$sound" 1.0 "$upgrade_code"
-expect fail "the installer of another version" msi_is "$sound" 1.1 "$upgrade_code"
-expect fail "an installer of another upgrade code" msi_is "$sound" 1.0 01234567-89AB-4CDE-8F01-23456789ABCE
-expect fail "an installer for 32-bit Windows" msi_is "$msi_fixture/x86.msi" 1.0 "$upgrade_code"
+expect_failure 'ProductVersion is 1\.0, not 1\.1' "the installer of another version" msi_is "$sound" 1.1 "$upgrade_code"
+expect_failure 'UpgradeCode is \{01234567-89AB-4CDE-8F01-23456789ABCD\}, not' \
+    "an installer of another upgrade code" msi_is "$sound" 1.0 01234567-89AB-4CDE-8F01-23456789ABCE
+expect_failure 'template is Intel;1033, not x64;1033' "an installer for 32-bit Windows" msi_is "$msi_fixture/x86.msi" 1.0 "$upgrade_code"
 expect pass "an installer without custom actions" msi_runs_nothing_of_ours "$sound"
-expect fail "an installer with a custom action" msi_runs_nothing_of_ours "$msi_fixture/custom_action.msi"
+expect_failure 'has custom actions: Run' "an installer with a custom action" msi_runs_nothing_of_ours "$msi_fixture/custom_action.msi"
 expect pass "an installer that appends to PATH" msi_appends_to_path "$sound"
-expect fail "an installer that sets PATH" msi_appends_to_path "$msi_fixture/path_set.msi"
-expect fail "an installer that puts its folder first on PATH" msi_appends_to_path "$msi_fixture/path_prepended.msi"
+expect_failure 'sets PATH rather than append to it: =-PATH=\[UserFolder\]' "an installer that sets PATH" \
+    msi_appends_to_path "$msi_fixture/path_set.msi"
+expect_failure 'sets PATH rather than append to it: =-\*PATH=\[MachineFolder\];\[~\]' \
+    "an installer that puts its folder first on PATH" msi_appends_to_path "$msi_fixture/path_prepended.msi"
 expect pass "an installer that refuses downgrades" msi_refuses_downgrades "$sound" 1.0 "$upgrade_code"
-expect fail "an installer that has no message for them" msi_refuses_downgrades \
+expect_failure 'no launch condition that refuses a newer version' "an installer that has no message for them" \
+    msi_refuses_downgrades \
     "$msi_fixture/no_launch_condition.msi" 1.0 "$upgrade_code"
 
 finish
