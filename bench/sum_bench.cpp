@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("sum", [](benchmark::State& s) { run(s, sum); })->Apply(counts);
     for (std::size_t i = 0; i < sum_variant_count; ++i) {
         const sum_variant& v = sum_variants[i];
-        if (v.runs_here()) {
+        if (v.runs_on(this_cpu())) {
             const std::string name = std::string("sum_") + v.name;
             benchmark::RegisterBenchmark(name.c_str(), [&v](benchmark::State& s) {
                 run(s, v.function);

@@ -11,12 +11,16 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "cpu_report.h"
+
 using sum_function = int32_t (*)(int32_t);
 
 struct sum_variant {
     const char* name;  // "baseline", "avx2", "avx512"
     sum_function function;
-    bool (*runs_here)();  // whether this CPU, and its OS, can run it
+    // Whether a CPU that reports this, and its OS, can run it: a pure
+    // function of the report, by Intel's rules for the extension.
+    bool (*runs_on)(const cpu_report&);
 };
 
 // Every variant built into this program, the narrowest first. The first is
@@ -24,11 +28,14 @@ struct sum_variant {
 extern const sum_variant sum_variants[];
 extern const size_t sum_variant_count;
 
+// The variant for a CPU that reports this: the widest one that runs on it.
+const sum_variant& widest_variant_for(const cpu_report& report);
+
 // The variant that sum uses: the widest one that runs here.
 const sum_variant& widest_variant();
 
-// Each is the same loop as sum, with the same results; only call one whose
-// runs_here() is true.
+// Each is the same loop as sum, with the same results; only call one that
+// runs on this_cpu().
 int32_t sum_baseline(int32_t n);
 int32_t sum_avx2(int32_t n);
 int32_t sum_avx512(int32_t n);

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # What the tests of the project's checks (tests/*-test.sh) share; sourced,
 # with $test set to the test's name. Gives $here, the tests' folder; $work,
-# a folder of the test's own, removed however it ends; expect_verdict; and
-# finish, which ends the test with its outcome.
+# a folder of the test's own, removed however it ends; expect_verdict;
+# expect_failure; and finish, which ends the test with its outcome.
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,6 +30,16 @@ expect_verdict() {
         failed=1
         ;;
     esac
+}
+
+# expect_failure REASON NAME CHECK ARGUMENTS...
+# For a test whose expect runs CHECK on the case NAME and passes $reason to
+# expect_verdict: the check must fail, saying REASON.
+expect_failure() {
+    reason=$1
+    shift
+    expect fail "$@"
+    reason=
 }
 
 finish() {

@@ -6,8 +6,9 @@
 # that begins with "$ " in an indented block of Markdown, or in a .EX block
 # of a manual page, followed by the lines it prints (standard output and
 # standard error together), up to an empty line or the next command. A bare
-# "$ altsum", which a person answers at a console, is not run. Blanks at the
-# ends of lines are not compared: documents do not keep them.
+# "$ altsum", which a person answers at a console, is not run (texts.sh
+# checks its texts). Blanks at the ends of lines are not compared: documents
+# do not keep them.
 #
 #   doc-examples.sh PROGRAM DOCUMENT...
 #

@@ -315,10 +315,10 @@ outcome finish(process& p, const std::string& input)
 // so such a run is Wine's failure, and it is made once more. Only a run with
 // all three streams on the test's pipes is: what it wrote elsewhere is not
 // seen, and what it read elsewhere it may have moved.
-bool wine_lost_the_streams(const outcome& o, const redirections& r)
+bool wine_lost_the_streams(const outcome& o, const redirections& r, bool under_wine)
 {
     const bool all_on_pipes = r.stdin_fd < 0 && r.stdout_fd < 0 && !r.close_stdout;
-    return on_windows() && all_on_pipes && o.out.empty() && o.err.empty() && o.status == 1;
+    return under_wine && all_on_pipes && o.out.empty() && o.err.empty() && o.status == 1;
 }
 
 outcome run(const std::string& input, const std::vector<std::string>& extra_args = {},
@@ -326,13 +326,42 @@ outcome run(const std::string& input, const std::vector<std::string>& extra_args
 {
     process first = spawn(extra_args, r);
     outcome o = finish(first, input);
-    if (!wine_lost_the_streams(o, r))
+    if (!wine_lost_the_streams(o, r, on_windows()))
         return o;
     std::fprintf(stderr,
         "the program wrote nothing and exited 1, as when Wine starts it "
         "without its standard streams: running it once more\n");
     process second = spawn(extra_args, r);
     return finish(second, input);
+}
+
+// The run made once more is the one that Wine started without its streams,
+// and no other: not a run that wrote anything, or ended otherwise, or whose
+// streams were not all the test's pipes, and none on Linux. A failure made
+// once more could pass the second time and hide a fault.
+TEST(harness, runs_again_only_what_wine_started_without_its_streams)
+{
+    const outcome lost{"", "", 1, 0};
+    const redirections pipes;
+    EXPECT_TRUE(wine_lost_the_streams(lost, pipes, true));
+    EXPECT_FALSE(wine_lost_the_streams(lost, pipes, false)) << "not under Wine";
+
+    const outcome other_runs[]
+        = {{"", error_line(no_number), 1, 0}, {prompt, "", 1, 0}, {"", "", 2, 0}};
+    for (const outcome& o : other_runs)
+        EXPECT_FALSE(wine_lost_the_streams(o, pipes, true))
+            << "a run that wrote " << testing::PrintToString(o.out) << " and "
+            << testing::PrintToString(o.err) << " and exited " << o.status;
+
+    redirections input_elsewhere;
+    input_elsewhere.stdin_fd = STDIN_FILENO;
+    redirections output_elsewhere;
+    output_elsewhere.stdout_fd = STDOUT_FILENO;
+    redirections no_output;
+    no_output.close_stdout = true;
+    for (const redirections& r : {input_elsewhere, output_elsewhere, no_output})
+        EXPECT_FALSE(wine_lost_the_streams(lost, r, true))
+            << "a run whose streams are not all pipes";
 }
 
 // Runs the program with fd, rather than a pipe, as its standard input.
@@ -828,6 +857,30 @@ TEST(linux_console, shows_prompt_typed_number_empty_line_and_result)
     const terminal_run seen = run_at_terminal("5\r");
     EXPECT_EQ(seen.screen, prompt + "5\r\n\r\n" + result_head + "3");
     EXPECT_EQ(seen.status, 0);
+}
+
+// Ctrl-C at the prompt ends the program by SIGINT, as it ends other tools:
+// no message and no result, and a shell shows status 130.
+TEST(linux_console, ctrl_c_at_the_prompt_ends_the_program_by_sigint)
+{
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0) << "forkpty: " << std::strerror(errno);
+    if (pid == 0)
+        exec_program({});
+    process program(pid, terminal, -1, -1);
+    ASSERT_EQ(read_expecting(terminal, prompt), prompt);
+    ASSERT_EQ(write(terminal, "\003", 1), 1)
+        << "cannot type at the terminal: " << std::strerror(errno);
+    const std::string after_the_prompt = read_until_gone(terminal);
+    EXPECT_EQ(after_the_prompt.find("altsum"), std::string::npos) << after_the_prompt;
+    EXPECT_EQ(after_the_prompt.find(result_head), std::string::npos) << after_the_prompt;
+    int status = 0;
+    ASSERT_TRUE(ready_to_reap(program));
+    ASSERT_EQ(waitpid(program.pid, &status, 0), program.pid);
+    program.pid = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+        << "the program ended otherwise: status " << status;
 }
 
 // Whatever was typed on the prompt's line, the error starts a line of its

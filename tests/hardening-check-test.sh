@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 # Checks hardening-flags.sh, with hardened-program.sh, on small builds of
 # this machine's own: one compiled and linked with all of Debian's hardening
-# passes; one whose compile command lacks the stack protector, one linked
-# without immediate binding and one that is no PIE each fail.
+# passes; one whose compile command lacks the stack protector, one without
+# _FORTIFY_SOURCE, one linked without immediate binding, one without RELRO
+# and one that is no PIE each fail, saying why.
 #
 #   hardening-check-test.sh
 set -u
@@ -27,13 +28,22 @@ build() {
     g++ $3 -o "$dir/altsum" "$work/main.o"
 }
 build hardened "$compile_flags" "$(debian LDFLAGS) -pie"
-build no-stack-protector "$(printf '%s' "$compile_flags" | sed 's/-fstack-protector-strong//')" "$(debian LDFLAGS) -pie"
+without() { printf '%s' "$compile_flags" | sed "s/$1//"; }
+build no-stack-protector "$(without -fstack-protector-strong)" "$(debian LDFLAGS) -pie"
+build no-fortify "$(without '-D_FORTIFY_SOURCE=[0-9]')" "$(debian LDFLAGS) -pie"
 build no-immediate-binding "$compile_flags" "-Wl,-z,relro -pie"
+build no-relro "$compile_flags" "-Wl,-z,norelro -Wl,-z,now -pie"
 build no-pie "$compile_flags" "$(debian LDFLAGS) -no-pie"
 
-for case in hardened:pass no-stack-protector:fail no-immediate-binding:fail no-pie:fail; do
-    name=${case%:*} verdict=${case#*:}
-    sh "$here/hardening-flags.sh" "$work/$name" "$deb" "$triple" >"$work/output" 2>&1
-    expect_verdict "$name" "$verdict" $? "$work/output"
-done
+# Each case, the verdict, and what a failure must say.
+check() {
+    sh "$here/hardening-flags.sh" "$work/$1" "$deb" "$triple" >"$work/output" 2>&1
+    expect_verdict "$1" "$2" $? "$work/output" "${3-}"
+}
+check hardened pass
+check no-stack-protector fail 'compiled without -fstack-protector-strong'
+check no-fortify fail 'compiled without -D_FORTIFY_SOURCE=[0-9]'
+check no-immediate-binding fail 'has no immediate binding'
+check no-relro fail 'has no RELRO segment'
+check no-pie fail 'is not position-independent'
 finish

@@ -224,7 +224,7 @@ function(add_matrix_row name)
             add_test(NAME ${test}
                 COMMAND env ${wine_environment} sh ${CMAKE_CURRENT_SOURCE_DIR}/doc-examples.sh
                     ${program} ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/HACKING.md
-                    ${PROJECT_BINARY_DIR}/altsum.1)
+                    ${PROJECT_SOURCE_DIR}/doc/altsum.1.in)
         elseif(kind STREQUAL "hardening")
             add_test(NAME ${test}
                 COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/hardening-flags.sh ${dir} ${arg_CPU}

@@ -104,7 +104,7 @@ check_notice() {
     /usr/bin/python3 tests/bom-check.py "$dist/$(basename "$notice_download").cdx.json" "$notice" \
         --map "$notice_map" --program "$notice_program" "$@" ||
         fail "$notice_download's bill of materials does not follow its notice or its program's link (above)"
-    grep -q '^ *Redistributing$' "$notice" || fail "$notice_download's notice does not say what a copy must carry"
+    grep -qE '^(Comment: +)?Redistributing$' "$notice" || fail "$notice_download's notice does not say what a copy must carry"
     case $notice in
     */NOTICE)
         ! grep -n '/usr/share/common-licenses' "$notice" >"$work/debian-paths" ||
@@ -270,6 +270,7 @@ check_tarball() {
     readelf -dW "$program" | grep -q 'NEEDED' && fail "$program needs a shared library"
     file "$program" | grep -q 'static-pie linked' || fail "$program is not a static PIE: $(file -b "$program")"
     no_symbol_relocations "$program"
+    no_relro "$program"
     strings -a "$program" | grep -qi glibc && fail "$program holds glibc's name: $(strings -a "$program" | grep -i glibc | head -n 3)"
     # The program's own code is a few KB; musl's parts, some tens.
     size=$(wc -c <"$program")

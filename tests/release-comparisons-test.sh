@@ -29,13 +29,6 @@ expect() {
     expect_verdict "$name" "$verdict" $? "$work/output" "${reason-}"
     reason=
 }
-# Runs a comparison that must fail, saying REASON (an extended regular
-# expression): "expect_failure REASON NAME COMPARISON ARGUMENTS...".
-expect_failure() {
-    reason=$1
-    shift
-    expect fail "$@"
-}
 
 # Two releases, the same, and one whose .deb differs.
 release() {
@@ -81,12 +74,15 @@ expect fail "a link with iconv" links_no_iconv "$fixtures/iconv.map"
 # the object it is made from, whose is one against a symbol.
 printf 'int value;\nint* const pointer = &value;\nvoid _start(void) { for (;;) {} }\n' >"$fixtures/program.c"
 clang -fPIE -c -o "$fixtures/program.o" "$fixtures/program.c" &&
-    clang -nostdlib -static-pie -o "$fixtures/program" "$fixtures/program.o" || {
+    clang -nostdlib -static-pie -Wl,-z,norelro -o "$fixtures/program" "$fixtures/program.o" &&
+    clang -nostdlib -static-pie -Wl,-z,relro -o "$fixtures/relro-program" "$fixtures/program.o" || {
     echo "release-comparisons-test: cannot build the program of the fixtures" >&2
     exit 1
 }
 expect pass "relative relocations only" no_symbol_relocations "$fixtures/program"
 expect fail "a relocation against a symbol" no_symbol_relocations "$fixtures/program.o"
+expect pass "a static program without RELRO" no_relro "$fixtures/program"
+expect_failure 'has a RELRO segment' "a static program with RELRO" no_relro "$fixtures/relro-program"
 
 # The installer, as cmake/msi-package.cmake makes it from a few staged files,
 # and copies of it with a fault put in through the database's SQL.

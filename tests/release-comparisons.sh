@@ -54,6 +54,14 @@ no_symbol_relocations() {
         fail "$1 has relocations against symbols, which musl's start-up code leaves unapplied: $(cat "$work/relocations")"
 }
 
+# no_relro PROGRAM
+# A static program that links musl has no RELRO segment: musl makes its
+# relocated data read-only only in its dynamic linker, so a static
+# program's segment would claim a protection that it lacks.
+no_relro() {
+    ! readelf -lW "$1" | grep -q 'GNU_RELRO' || fail "$1 has a RELRO segment, which musl never applies to a static program"
+}
+
 # links_no_iconv MAP
 # The link whose map is MAP took nothing of musl's iconv, whose Debian 12
 # version has an unfixed fault (CVE-2025-26519).

@@ -72,7 +72,7 @@ class each_variant : public testing::TestWithParam<sum_variant> {
 protected:
     void SetUp() override
     {
-        if (!GetParam().runs_here())
+        if (!GetParam().runs_on(this_cpu()))
             GTEST_SKIP() << "this CPU or its OS cannot run " << GetParam().name;
     }
 };
@@ -107,7 +107,8 @@ TEST(variant_table, starts_with_the_baseline_which_runs_everywhere)
 {
     ASSERT_GE(sum_variant_count, 1U);
     EXPECT_STREQ(sum_variants[0].name, "baseline");
-    EXPECT_TRUE(sum_variants[0].runs_here());
+    EXPECT_TRUE(sum_variants[0].runs_on(this_cpu()));
+    EXPECT_TRUE(sum_variants[0].runs_on(cpu_report{}));
 }
 
 // sum takes the last variant that runs here, so each must be wider than the
@@ -124,6 +125,95 @@ TEST(variant_table, runs_from_narrowest_to_widest)
         previous = width;
     }
 }
+
+// The choice of variant, as a table of what CPUs report: each row but the
+// first is one bit away from a CPU that runs every variant, and names the
+// widest variant that runs on it. The report is asked of a CPU that the
+// row's words stand for, as the real instructions give them: a leaf beyond
+// the highest answers with that leaf's words, all bits set here; XGETBV,
+// asked before the OS has turned it on, would stop the program.
+struct reported_cpu {
+    const char* name;
+    std::uint32_t max_leaf;
+    std::uint32_t leaf1_ecx;
+    std::uint32_t leaf7_ebx;
+    std::uint64_t xcr0;
+    // cppcheck-suppress unusedStructMember ; read through GetParam()
+    const char* widest;
+};
+
+void PrintTo(const reported_cpu& c, std::ostream* os) { *os << c.name; }
+
+constexpr std::uint32_t osxsave = 1U << 27;
+constexpr std::uint32_t avx = 1U << 28;
+constexpr std::uint32_t avx2 = 1U << 5;
+constexpr std::uint32_t avx512f = 1U << 16;
+constexpr std::uint64_t every_state = 0xe7;  // x87, XMM, YMM, the opmasks and ZMM
+
+// clang-format off
+const reported_cpu reported_cpus[] = {
+    {"every_extension",            13, osxsave | avx,      avx2 | avx512f,             every_state,  "avx512"},
+    {"max_leaf_below_7",            6, osxsave | avx,      avx2 | avx512f,             every_state,  "baseline"},
+    {"osxsave_clear",              13, avx,                avx2 | avx512f,             every_state,  "baseline"},
+    {"osxsave_in_bit_26",          13, (1U << 26) | avx,   avx2 | avx512f,             every_state,  "baseline"},
+    {"avx_clear",                  13, osxsave,            avx2 | avx512f,             every_state,  "baseline"},
+    {"avx_in_bit_29",              13, osxsave | (1U << 29), avx2 | avx512f,           every_state,  "baseline"},
+    {"avx2_clear",                 13, osxsave | avx,      avx512f,                    every_state,  "baseline"},
+    {"avx2_in_bit_4",              13, osxsave | avx,      (1U << 4) | avx512f,        every_state,  "baseline"},
+    {"avx512f_clear",              13, osxsave | avx,      avx2,                       every_state,  "avx2"},
+    {"avx512f_in_bit_17",          13, osxsave | avx,      avx2 | (1U << 17),          every_state,  "avx2"},
+    {"xcr0_without_ymm",           13, osxsave | avx,      avx2 | avx512f,             every_state & ~std::uint64_t{0x04}, "baseline"},
+    {"xcr0_without_opmasks",       13, osxsave | avx,      avx2 | avx512f,             every_state & ~std::uint64_t{0x20}, "avx2"},
+    {"xcr0_without_upper_zmm",     13, osxsave | avx,      avx2 | avx512f,             every_state & ~std::uint64_t{0x80}, "avx2"},
+    {"xcr0_of_ymm_alone",          13, osxsave | avx,      avx2 | avx512f,             0x07,         "avx2"},
+};
+// clang-format on
+
+// The CPU that the fake instructions answer for, and whether XGETBV was
+// asked of it.
+const reported_cpu* asked_cpu = nullptr;
+bool xgetbv_asked = false;
+
+cpuid_answer fake_cpuid(std::uint32_t leaf, std::uint32_t)
+{
+    if (leaf == 0)
+        return {asked_cpu->max_leaf, 0, 0};
+    if (leaf > asked_cpu->max_leaf)
+        return {~0U, ~0U, ~0U};
+    if (leaf == 1)
+        return {0, 0, asked_cpu->leaf1_ecx};
+    if (leaf == 7)
+        return {0, asked_cpu->leaf7_ebx, 0};
+    return {0, 0, 0};
+}
+
+std::uint64_t fake_xgetbv()
+{
+    xgetbv_asked = true;
+    return asked_cpu->xcr0;
+}
+
+class variant_choice : public testing::TestWithParam<reported_cpu> {};
+
+// Each variant built in runs on the CPU exactly when the row's widest
+// variant is as wide as it or wider.
+TEST_P(variant_choice, runs_each_variant_that_the_cpu_and_its_os_allow)
+{
+    asked_cpu = &GetParam();
+    xgetbv_asked = false;
+    const cpu_report report = report_cpu(fake_cpuid, fake_xgetbv);
+    EXPECT_FALSE(xgetbv_asked && (GetParam().leaf1_ecx & osxsave) == 0)
+        << "XGETBV was asked although OSXSAVE is clear: on such a CPU it stops the program";
+    bool allowed = true;
+    for (std::size_t i = 0; i < sum_variant_count; ++i) {
+        EXPECT_EQ(sum_variants[i].runs_on(report), allowed) << sum_variants[i].name;
+        if (std::string(sum_variants[i].name) == GetParam().widest)
+            allowed = false;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(reported, variant_choice, testing::ValuesIn(reported_cpus),
+    [](const testing::TestParamInfo<reported_cpu>& info) { return std::string(info.param.name); });
 
 // The variant that sum must take on the CPU these tests run on, named by the
 // run itself (ALTSUM_EXPECTED_VARIANT): from the CPU model that it asked an
