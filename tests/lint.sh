@@ -65,8 +65,8 @@ tidy() {
         echo "lint: clang-tidy $3"
         found=$(clang-tidy --quiet -p="$1" $2 "$3" 2>&1)
         status=$?
-        printf "%s\n" "$found" |
-            grep -v "^[0-9]* warnings\{0,1\} \(and [0-9]* errors\{0,1\} \)\{0,1\}generated\.$" || true
+        printf "%s\n" "$found" | grep -v -e "^$" \
+            -e "^[0-9]* warnings\{0,1\} \(and [0-9]* errors\{0,1\} \)\{0,1\}generated\.$" || true
         exit "$status"
     ' sh "$database" "$tidy_options" {} || tidy_failed=1
 }
@@ -83,9 +83,13 @@ tidy build/bench $(in_sources '^bench/.*\.(c|cpp)$')
 tidy_options=
 tidy build/fuzz $(in_sources '^fuzz/.*\.cpp$')
 
-# useStlAlgorithm would turn plain loops into std::transform calls.
-say "cppcheck, on $(echo "$sources" | wc -l) files"
-cppcheck --quiet --error-exitcode=1 --inline-suppr --std=c++17 --library=googletest \
-    --enable=warning,style,performance,portability --suppress=useStlAlgorithm \
-    -I src -I bench $sources
+# useStlAlgorithm would turn plain loops into std::transform calls. The
+# headers are checked where the sources include them.
+compiled=$(in_sources '\.(c|cpp)$')
+if [ -n "$compiled" ]; then
+    say "cppcheck, on $(echo "$compiled" | wc -l) files"
+    cppcheck --quiet --error-exitcode=1 --inline-suppr --std=c++17 --library=googletest \
+        --enable=warning,style,performance,portability --suppress=useStlAlgorithm \
+        -I src -I bench $compiled
+fi
 exit "$tidy_failed"

@@ -64,32 +64,6 @@ expected_release() {
     printf '%s\n' $expected_downloads
 }
 
-# The mode that ls and tar show for an octal one: 0755 is rwxr-xr-x.
-symbolic_mode() {
-    echo "$1" | awk '{
-        for (i = length($1) - 2; i <= length($1); i++) {
-            d = substr($1, i, 1) + 0
-            s = s (d >= 4 ? "r" : "-") (d % 4 >= 2 ? "w" : "-") (d % 2 ? "x" : "-")
-        }
-        print s
-    }'
-}
-
-# Fails when a package's fields, the maintainer's own left out, hold a
-# placeholder: a reserved example domain, or a tool's default value.
-no_placeholder() {
-    grep -vF "$maintainer" "$2" | grep -iE 'example|humanity|unknown|todo|fixme|changeme' >"$work/placeholders" &&
-        fail "$1 has a placeholder: $(tr '\n' ' ' <"$work/placeholders")"
-    return 0
-}
-
-# The program in a download can be run by every user: its mode, as the
-# download's listing gives it, is 0755.
-check_program_mode() {
-    [ "$2" = "-$(symbolic_mode "$program_mode")" ] ||
-        fail "the program in $1 has the mode ${2:-(none)}, not -$(symbolic_mode "$program_mode")"
-}
-
 # check_notice DOWNLOAD NOTICE MAP PROGRAM [--built DIR]
 # A download's notice and its bill of materials (DOWNLOAD.cdx.json) follow
 # the link of its program (MAP): the bill of materials is valid CycloneDX,
@@ -104,13 +78,7 @@ check_notice() {
     /usr/bin/python3 tests/bom-check.py "$dist/$(basename "$notice_download").cdx.json" "$notice" \
         --map "$notice_map" --program "$notice_program" "$@" ||
         fail "$notice_download's bill of materials does not follow its notice or its program's link (above)"
-    grep -qE '^(Comment: +)?Redistributing$' "$notice" || fail "$notice_download's notice does not say what a copy must carry"
-    case $notice in
-    */NOTICE)
-        ! grep -n '/usr/share/common-licenses' "$notice" >"$work/debian-paths" ||
-            fail "$notice_download's notice points at what only Debian has: $(tr '\n' ' ' <"$work/debian-paths")"
-        ;;
-    esac
+    notice_for_a_copy "$notice_download" "$notice"
 }
 
 # A tarball's program links musl: its notice names musl at the version that
@@ -118,8 +86,7 @@ check_notice() {
 # nothing of musl's iconv, whose Debian 12 version has an unfixed fault
 # (CVE-2025-26519).
 check_musl_notice() {
-    grep -qx "musl $musl_version" "$2" || fail "$1's notice does not name musl $musl_version"
-    grep -q '^GNU C Library' "$2" && fail "$1's notice names a part of glibc"
+    names_musl_alone "$1" "$2" "$musl_version"
     links_no_iconv "$3"
 }
 
@@ -139,12 +106,6 @@ check_overrides() {
             ;;
         esac
     done <"$work/overrides"
-}
-
-# A program that ships is stripped, with no .comment either.
-check_stripped() {
-    readelf -SW "$1" | grep -qE ' \.(symtab|comment) ' && fail "$1 is not stripped"
-    return 0
 }
 
 build_release() {
@@ -176,9 +137,9 @@ check_deb() {
         ./usr/share/man/ ./usr/share/man/man1/ ./usr/share/man/man1/altsum.1.gz
     dpkg-deb -x "$package" "$work/deb-$2"
     program=$work/deb-$2/usr/bin/altsum
-    check_program_mode "$package" "$(dpkg-deb -c "$package" | awk '$NF == "./usr/bin/altsum" { print $1 }')"
+    mode_is "the program in $package" "$(dpkg-deb -c "$package" | awk '$NF == "./usr/bin/altsum" { print $1 }')" "$program_mode"
     sh tests/hardened-program.sh "$program" "$2" "$triple" $protection || fail "$program is not hardened"
-    check_stripped "$program"
+    stripped "$program"
     check_notice "$package" "$work/deb-$2/usr/share/doc/altsum/copyright" "build/$2/altsum.map" "$program"
     check_overrides "$package" "$work/deb-$2/usr/share/lintian/overrides/altsum"
     sh tests/hardening-flags.sh "build/$2" "$2" "$triple" $protection
@@ -187,7 +148,7 @@ check_deb() {
     found=$(dpkg-deb -f "$package" Maintainer)
     [ "$found" = "$maintainer" ] || fail "$package is maintained by $found, not $maintainer"
     dpkg-deb -f "$package" >"$work/fields"
-    no_placeholder "$package" "$work/fields"
+    no_placeholder "$package" "$work/fields" "$maintainer"
     # man-db heads or foots the page with the program's name and version.
     MANWIDTH=80 man -l "$work/deb-$2/usr/share/man/man1/altsum.1.gz" 2>/dev/null |
         grep -q "altsum $version" || fail "the manual page of $package does not name altsum $version"
@@ -205,7 +166,7 @@ check_rpm() {
     same_listing "$work/rpm-listing" "$package" /usr/bin/altsum /usr/share/doc/altsum \
         /usr/share/doc/altsum/LICENSE /usr/share/doc/altsum/NOTICE /usr/share/doc/altsum/README.md \
         /usr/share/man/man1/altsum.1.gz
-    check_program_mode "$package" "$(rpm -qlvp "$package" | awk '$NF == "/usr/bin/altsum" { print $1 }')"
+    mode_is "the program in $package" "$(rpm -qlvp "$package" | awk '$NF == "/usr/bin/altsum" { print $1 }')" "$program_mode"
     # Installs that leave documents out (rpm --excludedocs, dnf's
     # tsflags=nodocs) keep the files that the RPM marks as licences.
     rpm -qp --licensefiles "$package" | LC_ALL=C sort >"$work/rpm-licences"
@@ -222,7 +183,7 @@ check_rpm() {
     found=$(rpm -qp --qf '%{PACKAGER}' "$package")
     [ "$found" = "$maintainer" ] || fail "$package is packaged by $found, not $maintainer"
     rpm -qpi "$package" >"$work/fields"
-    no_placeholder "$package" "$work/fields"
+    no_placeholder "$package" "$work/fields" "$maintainer"
     rpmlint -c packaging/rpm/rpmlint.toml "$package" >"$work/rpmlint.log" ||
         { cat "$work/rpmlint.log"; fail "rpmlint found problems"; }
     grep -q ' 0 errors, 0 warnings' "$work/rpmlint.log" ||
@@ -237,7 +198,7 @@ check_rpm() {
     rpm_in_root -i --nodeps --ignorearch "$package"
     [ -x "$root/usr/bin/altsum" ] || fail "rpm did not install $package"
     rpm --root "$root" -V --nodeps altsum || fail "rpm -V finds the installed $package changed"
-    check_stripped "$root/usr/bin/altsum"
+    stripped "$root/usr/bin/altsum"
     cp "$root/usr/bin/altsum" "$work/rpm-program-$2"
     check_notice "$package" "$root/usr/share/doc/altsum/NOTICE" "build/$deb/altsum.map" "$root/usr/bin/altsum"
     rpm_in_root -e --nodeps altsum
@@ -256,7 +217,8 @@ check_tarball() {
         "$name/share/doc/" "$name/share/doc/altsum/" "$name/share/doc/altsum/LICENSE" \
         "$name/share/doc/altsum/NOTICE" "$name/share/doc/altsum/README.md" "$name/share/man/" \
         "$name/share/man/man1/" "$name/share/man/man1/altsum.1"
-    check_program_mode "$download" "$(tar -tvzf "$download" | awk -v p="$name/bin/altsum" '$NF == p { print $1 }')"
+    mode_is "the program in $download" "$(tar -tvzf "$download" | awk -v p="$name/bin/altsum" '$NF == p { print $1 }')" \
+        "$program_mode"
     tar -xzf "$download" -C "$work"
     notice=$work/$name/share/doc/altsum/NOTICE
     program=$work/$name/bin/altsum
@@ -265,7 +227,7 @@ check_tarball() {
     check_notice "$download" "$notice" "build/$deb/static/altsum.map" "$program" $built
     check_musl_notice "$download" "$notice" "build/$deb/static/altsum.map"
     mandoc -T lint "$work/$name/share/man/man1/altsum.1" || fail "mandoc finds faults in the manual page of $download"
-    check_stripped "$program"
+    stripped "$program"
     readelf -lW "$program" | grep -q 'INTERP' && fail "$program has a program interpreter"
     readelf -dW "$program" | grep -q 'NEEDED' && fail "$program needs a shared library"
     file "$program" | grep -q 'static-pie linked' || fail "$program is not a static PIE: $(file -b "$program")"

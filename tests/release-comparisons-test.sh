@@ -84,6 +84,42 @@ expect fail "a relocation against a symbol" no_symbol_relocations "$fixtures/pro
 expect pass "a static program without RELRO" no_relro "$fixtures/program"
 expect_failure 'has a RELRO segment' "a static program with RELRO" no_relro "$fixtures/relro-program"
 
+expect pass "a program of the mode expected" mode_is program -rwxr-xr-x 0755
+expect_failure 'program has the mode -rw-r--r--, not -rwxr-xr-x' "a program that cannot be run" \
+    mode_is program -rw-r--r-- 0755
+cp "$fixtures/program" "$fixtures/stripped"
+strip --remove-section=.comment "$fixtures/stripped"
+expect pass "a stripped program" stripped "$fixtures/stripped"
+clang -nostdlib -static-pie -Wl,-z,norelro -o "$fixtures/unstripped" "$fixtures/program.o"
+expect_failure 'is not stripped' "a program with its symbols" stripped "$fixtures/unstripped"
+printf 'Maintainer: Someone <someone@example.org>\nHomepage: https://altsum.test\n' >"$fixtures/fields"
+printf 'Maintainer: Someone <someone@example.org>\nHomepage: https://example.com\n' >"$fixtures/placeholder-fields"
+expect pass "fields without a placeholder" no_placeholder package "$fixtures/fields" "Someone <someone@example.org>"
+expect_failure 'package has a placeholder: Homepage: https://example.com' "fields with a placeholder" \
+    no_placeholder package "$fixtures/placeholder-fields" "Someone <someone@example.org>"
+
+# Notices: one that says what a copy must carry, and a .deb's copyright file
+# that does, in its Comment, and may point at Debian's licences; one that
+# does not say it, one outside a .deb that points at Debian's licences; one
+# that names musl alone, and one that names glibc's start-up files too.
+mkdir -p "$fixtures/text" "$fixtures/deb" "$fixtures/unsaid" "$fixtures/debian-path" "$fixtures/glibc"
+printf 'altsum 1.0\n\nRedistributing\n\nComponents\n\nmusl 1.2.3-1\n' >"$fixtures/text/NOTICE"
+printf 'Format: x\nComment: Redistributing\n .\n See /usr/share/common-licenses/GPL-3.\n' >"$fixtures/deb/copyright"
+printf 'altsum 1.0\n\nComponents\n\nmusl 1.2.3-1\n' >"$fixtures/unsaid/NOTICE"
+printf 'Redistributing\n\nmusl 1.2.3-1\nSee /usr/share/common-licenses/MIT.\n' >"$fixtures/debian-path/NOTICE"
+printf 'Redistributing\n\nmusl 1.2.3-1\nGNU C Library start-up files 2.36\n' >"$fixtures/glibc/NOTICE"
+expect pass "a notice that says what a copy must carry" notice_for_a_copy tarball "$fixtures/text/NOTICE"
+expect pass "a .deb's copyright file that says it" notice_for_a_copy deb "$fixtures/deb/copyright"
+expect_failure "tarball's notice does not say what a copy must carry" "a notice that does not say it" \
+    notice_for_a_copy tarball "$fixtures/unsaid/NOTICE"
+expect_failure "tarball's notice points at what only Debian has: 4:See /usr/share/common-licenses/MIT" \
+    "a notice that points at Debian's licences" notice_for_a_copy tarball "$fixtures/debian-path/NOTICE"
+expect pass "a notice that names musl alone" names_musl_alone tarball "$fixtures/text/NOTICE" 1.2.3-1
+expect_failure "tarball's notice does not name musl 1.2.4-1" "a notice that names another musl" \
+    names_musl_alone tarball "$fixtures/text/NOTICE" 1.2.4-1
+expect_failure "tarball's notice names a part of glibc" "a notice that names glibc" \
+    names_musl_alone tarball "$fixtures/glibc/NOTICE" 1.2.3-1
+
 # The installer, as cmake/msi-package.cmake makes it from a few staged files,
 # and copies of it with a fault put in through the database's SQL.
 msi_fixture=$work/msi

@@ -17,6 +17,61 @@ same_listing() {
         fail "$what holds other files than expected: $(grep '^[<>]' "$work/listing-diff" | tr '\n' ' ')"
 }
 
+# symbolic_mode MODE
+# The mode that ls and tar show for an octal one: 0755 is rwxr-xr-x.
+symbolic_mode() {
+    printf '%s\n' "$1" | awk '{
+        for (i = length($1) - 2; i <= length($1); i++) {
+            d = substr($1, i, 1) + 0
+            s = s (d >= 4 ? "r" : "-") (d % 4 >= 2 ? "w" : "-") (d % 2 ? "x" : "-")
+        }
+        print s
+    }'
+}
+
+# mode_is WHAT FOUND MODE
+# WHAT, a file whose mode a listing (ls, tar, dpkg-deb, rpm) gives as FOUND,
+# has the octal MODE.
+mode_is() {
+    [ "$2" = "-$(symbolic_mode "$3")" ] || fail "$1 has the mode ${2:-(none)}, not -$(symbolic_mode "$3")"
+}
+
+# stripped PROGRAM
+# A program that ships is stripped, with no .comment either.
+stripped() {
+    ! readelf -SW "$1" | grep -qE ' \.(symtab|comment) ' || fail "$1 is not stripped"
+}
+
+# no_placeholder PACKAGE FIELDS MAINTAINER
+# A package's fields (the file FIELDS), the maintainer's own left out, hold
+# no placeholder: a reserved example domain, or a tool's default value.
+no_placeholder() {
+    ! grep -vF "$3" "$2" | grep -iE 'example|humanity|unknown|todo|fixme|changeme' >"$work/placeholders" ||
+        fail "$1 has a placeholder: $(tr '\n' ' ' <"$work/placeholders")"
+}
+
+# notice_for_a_copy DOWNLOAD NOTICE
+# A download's notice opens with what a copy must carry ("Redistributing",
+# in a .deb's copyright file its Comment), and one outside a .deb (a
+# NOTICE) points at nothing that only Debian has.
+notice_for_a_copy() {
+    grep -qE '^(Comment: +)?Redistributing$' "$2" || fail "$1's notice does not say what a copy must carry"
+    case $2 in
+    */NOTICE)
+        ! grep -n '/usr/share/common-licenses' "$2" >"$work/debian-paths" ||
+            fail "$1's notice points at what only Debian has: $(tr '\n' ' ' <"$work/debian-paths")"
+        ;;
+    esac
+}
+
+# names_musl_alone DOWNLOAD NOTICE VERSION
+# The notice of a download whose program links musl names musl at VERSION,
+# and no part of glibc.
+names_musl_alone() {
+    grep -qx "musl $3" "$2" || fail "$1's notice does not name musl $3"
+    ! grep -q '^GNU C Library' "$2" || fail "$1's notice names a part of glibc"
+}
+
 # same_as_tested SHIPPED TESTED
 # The program that ships is, byte for byte, the one that the test matrix ran.
 same_as_tested() {
