@@ -579,6 +579,8 @@ struct tmux_session {
     std::string dir;
     std::string tmux;
     std::string status_file;
+    std::string window;
+    mutable bool made_again = false;
 
     // shell_command runs in the window; after it, the shell notes its exit
     // status where the test can see it and keeps the window open, unchanged.
@@ -586,12 +588,31 @@ struct tmux_session {
         : dir(temp_path("altsum-tmux"))
         , tmux("tmux -S " + shell_quoted(dir + "/socket") + " ")
         , status_file(dir + "/status")
+        , window(shell_command + "; echo $? > " + shell_quoted(status_file) + "; exec sleep "
+              + std::to_string(4 * patience_ms / 1000))
     {
         if (mkdir(dir.c_str(), 0700) != 0)
             ADD_FAILURE() << "mkdir " << dir << ": " << std::strerror(errno);
-        const std::string window = shell_command + "; echo $? > " + shell_quoted(status_file)
-            + "; exec sleep " + std::to_string(4 * patience_ms / 1000);
-        output_of(tmux + "new-session -d -x 80 -y 24 " + shell_quoted(window));
+        start();
+    }
+    void start() const { output_of(tmux + "new-session -d -x 80 -y 24 " + shell_quoted(window)); }
+
+    // Wine, rarely, does not start the program in the window, which then
+    // ends having shown nothing: the program never does that itself, as its
+    // prompt comes first. Under Wine such a window is made once more, and
+    // the log says so; a program that shows nothing fails both.
+    bool made_again_after_wine_lost_the_program(const std::string& shown) const
+    {
+        if (!on_windows() || made_again || !shown.empty())
+            return false;
+        std::fprintf(stderr,
+            "the window ended having shown nothing, as when Wine does not start the "
+            "program: making it once more\n");
+        output_of(tmux + "kill-server 2>/dev/null");
+        std::remove(status_file.c_str());
+        start();
+        made_again = true;
+        return true;
     }
     tmux_session(const tmux_session&) = delete;
     tmux_session& operator=(const tmux_session&) = delete;
@@ -623,6 +644,11 @@ struct tmux_session {
             const bool can_still_become_it
                 = shown.size() <= expected.size() && expected.compare(0, shown.size(), shown) == 0;
             const auto now = std::chrono::steady_clock::now();
+            if (ended && now > deadline && made_again_after_wine_lost_the_program(shown)) {
+                ended = false;
+                deadline = now + std::chrono::milliseconds(wait_ms(patience_ms));
+                continue;
+            }
             if (!can_still_become_it || now > deadline)
                 return false;
             // What an ended program wrote reaches the screen within moments.
@@ -646,7 +672,23 @@ struct tmux_session {
             usleep(20000);
         }
         usleep(20000);  // the shell may not have written the number yet
-        return output_of("cat " + shell_quoted(status_file));
+        const std::string status = output_of("cat " + shell_quoted(status_file));
+        if (on_windows() && !made_again && shows_nothing_for_a_moment()
+            && made_again_after_wine_lost_the_program(screen()))
+            return exit_status();
+        return status;
+    }
+
+    // Whether the screen of an ended program stays empty while what it
+    // wrote would reach it.
+    bool shows_nothing_for_a_moment() const
+    {
+        for (int waited_ms = 0; waited_ms < 1000; waited_ms += 20) {
+            if (!screen().empty())
+                return false;
+            usleep(20000);
+        }
+        return true;
     }
 };
 
