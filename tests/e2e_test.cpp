@@ -664,6 +664,17 @@ struct tmux_session {
     // ended within patience.
     std::string exit_status() const
     {
+        std::string status = noted_status();
+        if (status.empty() || !on_windows() || made_again || !shows_nothing_for_a_moment()
+            || !made_again_after_wine_lost_the_program(screen()))
+            return status;
+        return noted_status();
+    }
+
+    // The status that the window's shell notes, once it has, or "" when it
+    // has not within patience.
+    std::string noted_status() const
+    {
         const auto deadline
             = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms(patience_ms));
         while (access(status_file.c_str(), F_OK) != 0) {
@@ -672,11 +683,7 @@ struct tmux_session {
             usleep(20000);
         }
         usleep(20000);  // the shell may not have written the number yet
-        const std::string status = output_of("cat " + shell_quoted(status_file));
-        if (on_windows() && !made_again && shows_nothing_for_a_moment()
-            && made_again_after_wine_lost_the_program(screen()))
-            return exit_status();
-        return status;
+        return output_of("cat " + shell_quoted(status_file));
     }
 
     // Whether the screen of an ended program stays empty while what it
