@@ -26,13 +26,16 @@ awk -F'|' -v mode="$1" -v column="$2" -v value="${3:-}" '
         next
     }
     mode == "column" { print $key; next }
-    $key == value && mode == "cmake" {
-        for (i = 1; i <= n; i++) printf "set(cpu_%s [==[%s]==])\n", names[i], $i
-        found = 1
-        exit
-    }
     $key == value {
-        for (i = 1; i <= n; i++) { v = $i; gsub(/\047/, "\047\\\047\047", v); printf "%s=\047%s\047\n", names[i], v }
+        for (i = 1; i <= n; i++) {
+            if (mode == "cmake") {
+                printf "set(cpu_%s [==[%s]==])\n", names[i], $i
+            } else {
+                v = $i
+                gsub(/\047/, "\047\\\047\047", v)
+                printf "%s=\047%s\047\n", names[i], v
+            }
+        }
         found = 1
         exit
     }

@@ -107,8 +107,8 @@ if(NOT source_date_epoch MATCHES "^[0-9]+$")
         "SOURCE_DATE_EPOCH to that time (in seconds since 1970).")
 endif()
 
-# The manual page carries the version from project() and the date of the
-# last commit, and the changelogs the maintainer's name and address.
+# The manual page carries the version from project() and the commit's date,
+# and the changelogs the maintainer's name and address.
 set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})
 string(TIMESTAMP manual_page_date "%Y-%m-%d" UTC)
 set(manual_page ${PROJECT_BINARY_DIR}/altsum.1)

@@ -18,7 +18,6 @@ the version from dpkg, and the text from the component's own copyright
 file, as Debian gives it.
 """
 from dataclasses import dataclass
-from typing import Optional
 
 
 @dataclass(frozen=True)

@@ -32,7 +32,7 @@ from dataclasses import dataclass
 
 from debian.copyright import Copyright
 
-from components import COMPONENTS, ExceptionOnly, FileParagraph, LicenceParagraphs
+from components import COMPONENTS, ExceptionOnly, FileParagraph
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ALTSUM_LICENCE = os.path.join(HERE, "..", "LICENSES", "MIT.txt")
