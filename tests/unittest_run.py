@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
+"""Runs Python unittest tests as one CTest test, and fails it when it
+checked nothing:
+
+- a test that fails, or errs, fails the run;
+- a run in which no test ran, or every test was skipped, fails too: a
+  pattern that matches nothing, or tests that cannot do their work here,
+  must not pass for a check;
+- a run in which some tests were skipped lists each with its reason and
+  exits SKIPPED (77), which CTest shows as a skip (SKIP_RETURN_CODE); with
+  CI set, where nothing may be left out, it fails instead;
+- otherwise it passed.
+
+    unittest_run.py [-k PATTERN]... [-x PATTERN]... NAME...
+
+NAME is a test module, class or method by its dotted name below tests/
+(e2e.test_numbers, e2e.test_numbers.Numbers.test_five). -k keeps only the
+tests whose id matches one PATTERN, -x leaves out those that match one: a
+PATTERN with * or ? is matched against the whole id, any other is looked
+for within it, as unittest's own -k does.
+"""
+import argparse
+import fnmatch
+import os
+import sys
+import unittest
+
+SKIPPED = 77
+
+
+def matches(test_id, pattern):
+    if any(wildcard in pattern for wildcard in "*?["):
+        return fnmatch.fnmatchcase(test_id, pattern)
+    return pattern in test_id
+
+
+def each_test(suite):
+    for test in suite:
+        if isinstance(test, unittest.TestSuite):
+            yield from each_test(test)
+        else:
+            yield test
+
+
+def selected(suite, kept, left_out):
+    """The tests of suite that a -k pattern keeps (all, without one) and no
+    -x pattern leaves out."""
+    return unittest.TestSuite(
+        test for test in each_test(suite)
+        if (not kept or any(matches(test.id(), p) for p in kept))
+        and not any(matches(test.id(), p) for p in left_out))
+
+
+def verdict(result, under_ci):
+    """The run's exit status, and what to say of it ("" for nothing)."""
+    ran_something = result.testsRun > len(result.skipped)
+    if not result.wasSuccessful():
+        return 1, ""
+    if result.testsRun == 0:
+        return 1, "no test ran"
+    if not ran_something:
+        return 1, "every test was skipped: nothing was checked"
+    if result.skipped:
+        skips = "".join(f"\n  {test.id()}: {reason}" for test, reason in result.skipped)
+        if under_ci:
+            return 1, f"with CI set, nothing may be skipped, and these were:{skips}"
+        return SKIPPED, f"skipped, and so not checked here:{skips}"
+    return 0, ""
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("-k", dest="kept", action="append", default=[], metavar="PATTERN")
+    parser.add_argument("-x", dest="left_out", action="append", default=[], metavar="PATTERN")
+    parser.add_argument("names", nargs="+", metavar="NAME")
+    args = parser.parse_args(argv)
+
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    suite = selected(unittest.defaultTestLoader.loadTestsFromNames(args.names),
+                     args.kept, args.left_out)
+    result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
+    status, message = verdict(result, bool(os.environ.get("CI")))
+    if message:
+        print(f"unittest_run.py: {message}", flush=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
