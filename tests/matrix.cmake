@@ -7,7 +7,7 @@
 #
 #   add_matrix_row(NAME PRESET preset RUN_WITH launcher... [MODEL model]
 #       [BEYOND_MODEL model] TESTS test... NEEDS program... [CPU deb]
-#       [EXPECT_VARIANT variant] [E2E_FILTER filter])
+#       [EXPECT_VARIANT variant] [E2E_CASES pattern...])
 #
 #   RUN_WITH  "" to run the program directly; wine; or an emulator, with
 #             its options (the tree of libraries to run with)
@@ -21,7 +21,8 @@
 #                       pattern: the narrowest up to EXPECT_VARIANT
 #             choice    that sum takes EXPECT_VARIANT here
 #             tarball_choice the same, in the tarball's program
-#             e2e       the end-to-end suite, or the cases in E2E_FILTER
+#             e2e       the end-to-end suite, or the cases that E2E_CASES
+#                       match
 #             tarball_e2e the same, against the tarball's program
 #             built_for_baseline that the programs are built for Debian's
 #                       baseline of the CPU, as Debian's own <triple>-gcc
@@ -86,7 +87,7 @@ endfunction()
 
 function(add_matrix_row name)
     cmake_parse_arguments(PARSE_ARGV 1 arg ""
-        "PRESET;CPU;EXPECT_VARIANT;E2E_FILTER;MODEL;BEYOND_MODEL" "RUN_WITH;TESTS;NEEDS")
+        "PRESET;CPU;EXPECT_VARIANT;MODEL;BEYOND_MODEL" "RUN_WITH;TESTS;NEEDS;E2E_CASES")
     altsum_linux_cpu(deb "${arg_CPU}" FOUND cpu_found triple cpu_triple protection cpu_protection)
     set(emulator ${arg_RUN_WITH})
     set(launcher ${arg_RUN_WITH})
@@ -121,11 +122,12 @@ function(add_matrix_row name)
     set(program ${dir}/altsum)
     set(unit_tests ${dir}/tests/unit_tests)
     set(c_library glibc)
-    set(e2e_filter ${arg_E2E_FILTER})
+    list(TRANSFORM arg_E2E_CASES PREPEND "-k;" OUTPUT_VARIABLE e2e_selection)
     set(failing_close_env LD_PRELOAD=${dir}/tests/libclose_fails.so)
     set(wine_environment)
     set(unit_filter -${choice_cases})
     set(timeout ${test_timeout})
+    set(modules ${e2e_modules})
 
     if(launcher_program STREQUAL "wine")
         # GoogleTest needs std::mutex, which only MinGW-w64's POSIX thread
@@ -138,11 +140,10 @@ function(add_matrix_row name)
         set(program ${dir}/altsum.exe)
         set(unit_tests ${unit_dir}/tests/unit_tests.exe)
         set(c_library msvcrt)
-        if(NOT e2e_filter)
-            set(e2e_filter -${linux_only_cases})
-        endif()
+        list(APPEND e2e_selection -x ${linux_only_cases})
         set(failing_close_env)
         set(timeout ${emulated_test_timeout})
+        set(modules ${emulated_e2e_modules})
 
         # One Wine prefix for the row, readied before its tests and stopped
         # after them (wine-server.sh).
@@ -166,6 +167,7 @@ function(add_matrix_row name)
         # the end-to-end suite's worst case (numbers/*/largest).
         string(APPEND unit_filter ":${whole_range_cases}")
         set(timeout ${emulated_test_timeout})
+        set(modules ${emulated_e2e_modules})
     endif()
     add_preset_build(${build} ${arg_PRESET} "${arg_CPU}" ${dir} ${for_the_row})
 
@@ -178,10 +180,6 @@ function(add_matrix_row name)
         endif()
     endforeach()
 
-    if(e2e_filter)
-        set(e2e_filter --gtest_filter=${e2e_filter})
-    endif()
-    set(e2e_environment ALTSUM_E2E_TIME_LIMIT=${timeout})
     set(tests)
     foreach(kind IN LISTS arg_TESTS)
         set(test ${name}.${kind})
@@ -202,18 +200,18 @@ function(add_matrix_row name)
             add_test(NAME ${test} COMMAND ${launcher} ${dir}/tests/sum_choice_probe
                 ${arg_EXPECT_VARIANT})
         elseif(kind STREQUAL "e2e")
-            add_test(NAME ${test} COMMAND ${run_gtest} $<TARGET_FILE:e2e_tests> ${e2e_filter}
-                ${c_library} ${launcher} ${program})
-            set(environment ${e2e_environment})
-            if(failing_close_env)
-                list(APPEND environment ALTSUM_E2E_FAILING_CLOSE_ENV=${failing_close_env})
-            endif()
-            set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+            add_test(NAME ${test} COMMAND ${unittest_run} ${e2e_selection} ${modules})
+            e2e_environment(environment ${c_library} ${timeout} "${failing_close_env}"
+                ${launcher} ${program})
+            set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}"
+                SKIP_RETURN_CODE ${unittest_skipped})
         elseif(kind STREQUAL "tarball_e2e")
-            # It links musl, not glibc, and no preloaded library reaches it.
-            add_test(NAME ${test} COMMAND ${run_gtest} $<TARGET_FILE:e2e_tests> ${e2e_filter}
-                musl ${launcher} ${dir}/static/altsum)
-            set_tests_properties(${test} PROPERTIES ENVIRONMENT ${e2e_environment})
+            # It links musl, statically: no preloaded library reaches it.
+            add_test(NAME ${test} COMMAND ${unittest_run} ${e2e_selection}
+                -x ${failing_close_case} ${modules})
+            e2e_environment(environment musl ${timeout} "" ${launcher} ${dir}/static/altsum)
+            set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}"
+                SKIP_RETURN_CODE ${unittest_skipped})
         elseif(kind STREQUAL "built_for_baseline")
             add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/baseline-attributes.sh
                 ${cpu_triple} ${program} ${dir}/static/altsum)
