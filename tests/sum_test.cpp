@@ -212,6 +212,18 @@ TEST_P(variant_choice, runs_each_variant_that_the_cpu_and_its_os_allow)
     }
 }
 
+// And the variant that sum takes for the report: the widest built in of
+// those that the row allows, not merely the widest built in.
+TEST_P(variant_choice, takes_the_widest_variant_that_the_cpu_and_its_os_allow)
+{
+    asked_cpu = &GetParam();
+    const cpu_report report = report_cpu(fake_cpuid, fake_xgetbv);
+    std::string expected;
+    for (std::size_t i = 0; i < sum_variant_count && expected != GetParam().widest; ++i)
+        expected = sum_variants[i].name;
+    EXPECT_EQ(widest_variant_for(report).name, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(reported, variant_choice, testing::ValuesIn(reported_cpus),
     [](const testing::TestParamInfo<reported_cpu>& info) { return std::string(info.param.name); });
 
