@@ -222,9 +222,9 @@ function(add_matrix_row name)
                 ${dir}/tests/beyond_baseline ${arg_MODEL} ${arg_BEYOND_MODEL} ${emulator})
         elseif(kind STREQUAL "documents")
             add_test(NAME ${test}
-                COMMAND env ${wine_environment} sh ${CMAKE_CURRENT_SOURCE_DIR}/doc-examples.sh
-                    ${program} ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/HACKING.md
-                    ${PROJECT_SOURCE_DIR}/doc/altsum.1.in)
+                COMMAND env ${wine_environment} ALTSUM_PROGRAM=${program}
+                    ${unittest_run} test_documents.Examples)
+            set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE ${unittest_skipped})
         elseif(kind STREQUAL "hardening")
             add_test(NAME ${test}
                 COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/hardening-flags.sh ${dir} ${arg_CPU}

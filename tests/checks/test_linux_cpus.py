@@ -4,8 +4,8 @@
 holds it: values with blanks, quotes, dollars and backslashes whole, "-" as
 nothing, and a CPU without a row an error, not the values of another.
 
-Each case copies the real reader (cmake/linux-cpus.sh, and
-cmake/linux-cpus.cmake over it) beside a small table of its own."""
+Each case reads a small table of its own with the real readers
+(table_fixture)."""
 import os
 import shutil
 import subprocess
@@ -13,8 +13,7 @@ import tempfile
 import unittest
 
 import linux_cpus
-
-CMAKE_FOLDER = os.path.join(os.path.dirname(linux_cpus.READER))
+from checks import table_fixture
 
 # A row whose values are what a shell's or CMake's quoting could lose.
 COLUMNS = ["deb", "triple", "baseline", "protection", "beyond", "remark"]
@@ -30,23 +29,12 @@ PLAIN_ROW = {"deb": "plain", "triple": "plain-linux-gnu", "baseline": "-march=pl
              "protection": "-fcf-protection", "beyond": "nop", "remark": "none"}
 
 
-def write_table(folder, table_rows):
-    lines = ["# A comment, which the reader passes over.", " | ".join(COLUMNS)]
-    for row in table_rows:
-        lines.append(" | ".join(row[name] or "-" for name in COLUMNS))
-    with open(os.path.join(folder, "linux-cpus.txt"), "w", encoding="utf-8") as table:
-        table.write("\n".join(lines) + "\n")
-
-
 class TableFixture(unittest.TestCase):
     def setUp(self):
         work = tempfile.TemporaryDirectory()
         self.addCleanup(work.cleanup)
         self.folder = work.name
-        for reader in ("linux-cpus.sh", "linux-cpus.cmake"):
-            shutil.copy(os.path.join(CMAKE_FOLDER, reader), self.folder)
-        self.reader = os.path.join(self.folder, "linux-cpus.sh")
-        write_table(self.folder, [PLAIN_ROW, ODD_ROW])
+        self.reader = table_fixture.write_table(self.folder, COLUMNS, [PLAIN_ROW, ODD_ROW])
 
 
 class ShellReader(TableFixture):
