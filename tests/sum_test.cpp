@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(reported, variant_choice, testing::ValuesIn(reported_cp
 // The variant that sum must take on the CPU these tests run on, named by the
 // run itself (ALTSUM_EXPECTED_VARIANT): from the CPU model that it asked an
 // emulator for, or from the flags of the machine's own CPU
-// (tests/cpu-variant.sh); not from the check that sum makes.
+// (tests/cpu_variant.py); not from the check that sum makes.
 TEST(sum_choice, is_the_variant_expected_for_this_cpu)
 {
     const char* expected = std::getenv("ALTSUM_EXPECTED_VARIANT");
