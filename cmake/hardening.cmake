@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 the altsum authors
 # SPDX-License-Identifier: MIT
 # Hardening, as Debian builds its packages (DEB_BUILD_MAINT_OPTIONS=
-# hardening=+all, which tests/hardening-flags.sh checks the builds against):
+# hardening=+all, which tests/hardening.py checks the builds against):
 # on by default with GCC and Clang, so that a plain
 # `cmake -B build` gets it too, and distributions add their own flags on top.
 # The sanitizer and fuzz builds turn it off. Each architecture's own flag is in

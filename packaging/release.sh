@@ -13,6 +13,10 @@
 # with it: the release carries no source but altsum's).
 #
 #   bash packaging/release.sh
+
+# $downloads and $source_archive come from the facts that each build
+# writes (altsum-facts.sh, cmake/packaging.cmake), sourced below.
+# shellcheck disable=SC2154
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -53,6 +57,7 @@ for platform in $cpus windows; do
         tail -n 30 "$logs/$platform.log" >&2
         fail "the $platform workflow failed; its whole output is in $logs/$platform.log"
     fi
+    # shellcheck source=/dev/null
     . "./$folder/altsum-facts.sh"
     for download in $downloads; do
         [ -f "$folder/$download" ] || fail "the $platform workflow did not make $download in $folder"

@@ -4,7 +4,7 @@
 // CPU it is built for: BEYOND_BASELINE, from the CPU's row of the table of
 // Linux CPUs (the build writes it into beyond_baseline.h). The test matrix
 // runs it as the row's QEMU model, which must refuse it
-// (tests/model-refuses.sh). Given none, it runs nothing beyond and exits 0.
+// (tests/model_refuses.py). Given none, it runs nothing beyond and exits 0.
 #include "beyond_baseline.h"
 
 int main(int argc, char**)

@@ -213,19 +213,20 @@ function(add_matrix_row name)
             set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}"
                 SKIP_RETURN_CODE ${unittest_skipped})
         elseif(kind STREQUAL "built_for_baseline")
-            add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/baseline-attributes.sh
-                ${cpu_triple} ${program} ${dir}/static/altsum)
+            add_test(NAME ${test} COMMAND ${ALTSUM_TEST_PYTHON}
+                ${CMAKE_CURRENT_SOURCE_DIR}/baseline_attributes.py ${arg_CPU} ${program}
+                ${dir}/static/altsum)
         elseif(kind STREQUAL "model_refuses")
-            add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/model-refuses.sh
+            add_test(NAME ${test} COMMAND ${ALTSUM_TEST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/model_refuses.py
                 ${dir}/tests/beyond_baseline ${arg_MODEL} ${arg_BEYOND_MODEL} ${emulator})
         elseif(kind STREQUAL "documents")
             add_test(NAME ${test}
-                COMMAND env ${wine_environment} sh ${CMAKE_CURRENT_SOURCE_DIR}/doc-examples.sh
-                    ${program} ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/HACKING.md
-                    ${PROJECT_SOURCE_DIR}/doc/altsum.1.in)
+                COMMAND env ${wine_environment} ALTSUM_PROGRAM=${program}
+                    ${unittest_run} test_documents.Examples)
+            set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE ${unittest_skipped})
         elseif(kind STREQUAL "hardening")
             add_test(NAME ${test}
-                COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/hardening-flags.sh ${dir} ${arg_CPU}
+                COMMAND ${ALTSUM_TEST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/hardening.py ${dir} ${arg_CPU}
                     ${cpu_triple} ${cpu_protection})
         else()
             message(FATAL_ERROR "row ${name}: no such tests: ${kind}")

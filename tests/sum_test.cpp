@@ -212,13 +212,25 @@ TEST_P(variant_choice, runs_each_variant_that_the_cpu_and_its_os_allow)
     }
 }
 
+// And the variant that sum takes for the report: the widest built in of
+// those that the row allows, not merely the widest built in.
+TEST_P(variant_choice, takes_the_widest_variant_that_the_cpu_and_its_os_allow)
+{
+    asked_cpu = &GetParam();
+    const cpu_report report = report_cpu(fake_cpuid, fake_xgetbv);
+    std::string expected;
+    for (std::size_t i = 0; i < sum_variant_count && expected != GetParam().widest; ++i)
+        expected = sum_variants[i].name;
+    EXPECT_EQ(widest_variant_for(report).name, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(reported, variant_choice, testing::ValuesIn(reported_cpus),
     [](const testing::TestParamInfo<reported_cpu>& info) { return std::string(info.param.name); });
 
 // The variant that sum must take on the CPU these tests run on, named by the
 // run itself (ALTSUM_EXPECTED_VARIANT): from the CPU model that it asked an
 // emulator for, or from the flags of the machine's own CPU
-// (tests/cpu-variant.sh); not from the check that sum makes.
+// (tests/cpu_variant.py); not from the check that sum makes.
 TEST(sum_choice, is_the_variant_expected_for_this_cpu)
 {
     const char* expected = std::getenv("ALTSUM_EXPECTED_VARIANT");
