@@ -86,7 +86,7 @@ class Zip(WindowsDownload):
         self.assertEqual(resource.returncode, 0, "the .exe has no version resource")
         # The version resource's strings, in UTF-16: each name, then its value.
         words = subprocess.run(["strings", "-el", "-n", "1"], input=resource.stdout,
-                               capture_output=True, text=True).stdout.splitlines()
+                               capture_output=True).stdout.decode().splitlines()
         for field in ("FileVersion", "ProductVersion"):
             found = words[words.index(field) + 1] if field in words[:-1] else None
             self.assertEqual(found, self.facts["version"], f"the .exe's {field}")

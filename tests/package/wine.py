@@ -7,6 +7,7 @@ once more when, and only when, Wine's cmd could not start it."""
 import getpass
 import os
 import subprocess
+import tempfile
 from pathlib import Path
 
 from package.release import Fault
@@ -65,9 +66,21 @@ class Prefix:
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
 
     def wine(self, *args, input=None, cwd=None):
-        return subprocess.run(["wine", *map(str, args)], env=self.environment, input=input,
-                              stdin=None if input is not None else subprocess.DEVNULL,
-                              capture_output=True, cwd=cwd)
+        return self.captured(["wine", *map(str, args)], input, cwd)
+
+    def captured(self, args, input=None, cwd=None):
+        """A run of a Wine program, its output taken in files: the Wine
+        server and the services that a run may start keep its streams open
+        after it ends, so pipes would never end."""
+        with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, \
+                tempfile.TemporaryFile() as err:
+            given.write(input or b"")
+            given.seek(0)
+            done = subprocess.run(args, env=self.environment, stdin=given,
+                                  stdout=out, stderr=err, cwd=cwd)
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(done.args, done.returncode, out.read(), err.read())
 
     def msiexec(self, option, msi, *properties):
         """msiexec's exit status, in full (a shell sees only its low 8 bits,
@@ -81,9 +94,8 @@ class Prefix:
         return next((line for line in reversed(lines) if line), "")
 
     def windows_path(self, path):
-        done = subprocess.run(["winepath", "-w", str(path)], env=self.environment,
-                              capture_output=True, text=True)
-        return done.stdout.replace("\r", "").strip()
+        done = self.captured(["winepath", "-w", str(path)])
+        return done.stdout.decode().replace("\r", "").strip()
 
     def path_entries(self, scope):
         """The non-empty entries of the user's or the machine's PATH: Wine
