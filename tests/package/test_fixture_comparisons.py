@@ -39,7 +39,7 @@ class Verdicts(unittest.TestCase):
                 if reason is None:
                     check(*args)
                 else:
-                    with self.assertRaisesRegex(Fault, reason):
+                    with self.assertRaisesRegex(Fault, reason, msg=f"the check passed {what}"):
                         check(*args)
 
 

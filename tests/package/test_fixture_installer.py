@@ -74,7 +74,7 @@ class Installers(unittest.TestCase):
                 if reason is None:
                     check(*args)
                 else:
-                    with self.assertRaisesRegex(Fault, reason):
+                    with self.assertRaisesRegex(Fault, reason, msg=f"the check passed {what}"):
                         check(*args)
 
     def test_holds_the_files(self):
@@ -106,7 +106,8 @@ class Installers(unittest.TestCase):
         shutil.copytree(self.staged, staged)
         (staged / "machine-NOTICE").write_text("another notice, for every user\n")
         msi = make_installer(self.folder, "machine-notice", staged, source)
-        with self.assertRaisesRegex(Fault, "files in altsum differ from the .zip's: NOTICE"):
+        with self.assertRaisesRegex(Fault, "files in altsum differ from the .zip's: NOTICE",
+                                    msg="the check passed an installer whose tree for every user has another NOTICE"):
             comparisons.msi_holds_the_files(msi, self.staged, self.folder / "machine-work")
 
     def test_package_code_follows_the_bytes(self):
