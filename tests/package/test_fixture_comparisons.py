@@ -12,7 +12,8 @@ import unittest
 from pathlib import Path
 
 from package import comparisons, release
-from package.release import Fault, need
+from package.fixtures import assert_verdicts
+from package.release import need
 
 MAINTAINER = "Someone <someone@example.org>"
 
@@ -32,15 +33,7 @@ class Verdicts(unittest.TestCase):
         return path
 
     def verdicts(self, check, cases):
-        """CASES: (what, arguments, None where CHECK must pass, or a regular
-        expression that its Fault must match)."""
-        for what, args, reason in cases:
-            with self.subTest(what):
-                if reason is None:
-                    check(*args)
-                else:
-                    with self.assertRaisesRegex(Fault, reason, msg=f"the check passed {what}"):
-                        check(*args)
+        assert_verdicts(self, check, cases)
 
 
 class Releases(Verdicts):

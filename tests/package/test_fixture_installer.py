@@ -14,6 +14,7 @@ import unittest
 from pathlib import Path
 
 from package import comparisons
+from package.fixtures import assert_verdicts
 from package.release import TOP, Fault, need
 
 UPGRADE_CODE = "01234567-89AB-4CDE-8F01-23456789ABCD"
@@ -69,13 +70,7 @@ class Installers(unittest.TestCase):
         return msi
 
     def verdicts(self, check, cases):
-        for what, args, reason in cases:
-            with self.subTest(what):
-                if reason is None:
-                    check(*args)
-                else:
-                    with self.assertRaisesRegex(Fault, reason, msg=f"the check passed {what}"):
-                        check(*args)
+        assert_verdicts(self, check, cases)
 
     def test_holds_the_files(self):
         left_out = self.faulty("file_left_out", "DELETE FROM `File` WHERE `File` = 'MachineNotice'")
