@@ -23,7 +23,7 @@ CPU_READER = TOP / "cmake" / "linux-cpus.sh"
 PACKAGE_OF = {
     "ar": "binutils", "cpack": "cmake", "cmake": "cmake", "cpio": "cpio", "dpkg-deb": "dpkg",
     "dpkg-buildflags": "dpkg-dev", "file": "file", "git": "git", "lintian": "lintian",
-    "man": "man-db", "mandoc": "mandoc", "msibuild": "msitools", "msiextract": "msitools",
+    "man": "man-db", "mandoc": "mandoc", "ninja": "ninja-build", "msibuild": "msitools", "msiextract": "msitools",
     "msiinfo": "msitools", "nm": "binutils", "readelf": "binutils", "rpm": "rpm",
     "rpmlint": "rpmlint", "strings": "binutils", "unzip": "unzip", "wine": "wine",
     "wineboot": "wine", "wineserver": "wine", "winepath": "wine", "wixl": "wixl",

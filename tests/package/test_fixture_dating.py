@@ -29,7 +29,7 @@ def git(folder, *args, date=LATE):
 class Dating(unittest.TestCase):
 
     def setUp(self):
-        need(self, "git", "cmake")
+        need(self, "git", "cmake", "ninja")
         work = tempfile.TemporaryDirectory(prefix="altsum-dating-")
         self.addCleanup(work.cleanup)
         self.work = Path(work.name)
@@ -46,8 +46,8 @@ class Dating(unittest.TestCase):
     def configure(self, source, zone):
         environment = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
         environment["TZ"] = zone
-        return subprocess.run(["cmake", "-S", source, "-B", source / "build", "-DBUILD_TESTING=OFF"],
-                              capture_output=True, text=True, env=environment)
+        return subprocess.run(["cmake", "-G", "Ninja", "-S", source, "-B", source / "build",
+                               "-DBUILD_TESTING=OFF"], capture_output=True, text=True, env=environment)
 
     def manual_page_date(self, source):
         page = (source / "build" / "altsum.1").read_text()
