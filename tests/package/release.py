@@ -21,14 +21,14 @@ CPU_READER = TOP / "cmake" / "linux-cpus.sh"
 
 # The Debian package of each outside tool that a check runs.
 PACKAGE_OF = {
-    "ar": "binutils", "cpack": "cmake", "cmake": "cmake", "cpio": "cpio", "dpkg-deb": "dpkg",
-    "dpkg-buildflags": "dpkg-dev", "file": "file", "git": "git", "lintian": "lintian",
-    "man": "man-db", "mandoc": "mandoc", "ninja": "ninja-build", "msibuild": "msitools", "msiextract": "msitools",
-    "msiinfo": "msitools", "nm": "binutils", "readelf": "binutils", "rpm": "rpm",
-    "rpmlint": "rpmlint", "strings": "binutils", "unzip": "unzip", "wine": "wine",
-    "wineboot": "wine", "wineserver": "wine", "winepath": "wine", "wixl": "wixl",
-    "faketime": "faketime", "wrestool": "icoutils", "zipinfo": "unzip", "clang": "clang",
-    "strip": "binutils", "x86_64-w64-mingw32-objdump": "binutils-mingw-w64-x86-64",
+    "ar": "binutils", "clang": "clang", "cmake": "cmake", "cpack": "cmake", "cpio": "cpio",
+    "dpkg-buildflags": "dpkg-dev", "dpkg-deb": "dpkg", "faketime": "faketime", "file": "file",
+    "git": "git", "lintian": "lintian", "man": "man-db", "mandoc": "mandoc", "msibuild": "msitools",
+    "msiextract": "msitools", "msiinfo": "msitools", "ninja": "ninja-build", "nm": "binutils",
+    "readelf": "binutils", "rpm": "rpm", "rpmlint": "rpmlint", "strings": "binutils",
+    "strip": "binutils", "unzip": "unzip", "wine": "wine", "wineboot": "wine", "winepath": "wine",
+    "wineserver": "wine", "wixl": "wixl", "wrestool": "icoutils",
+    "x86_64-w64-mingw32-objdump": "binutils-mingw-w64-x86-64", "zipinfo": "unzip",
 }
 
 
@@ -37,11 +37,12 @@ class Fault(AssertionError):
 
 
 def need(test, *tools):
-    """Skips TEST, naming the Debian package to install, where one of TOOLS
-    is not on PATH."""
-    for tool in tools:
-        if shutil.which(tool) is None:
-            test.skipTest(f"{tool} is missing (apt-get install {PACKAGE_OF[tool]})")
+    """Skips TEST, naming the Debian packages to install, where some of TOOLS
+    are not on PATH."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        packages = " ".join(dict.fromkeys(PACKAGE_OF[tool] for tool in missing))
+        test.skipTest(f"{', '.join(missing)} missing (apt-get install {packages})")
 
 
 def need_modules(test, **modules):
