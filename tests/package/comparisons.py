@@ -110,6 +110,21 @@ def sums_list_exactly(folder, expected):
                     f"{sorted(present - set(listed)) or 'nothing'} besides")
 
 
+# The kinds of download that the packaging check has a module for (the
+# bills of materials are checked with their downloads).
+CHECKED_KINDS = (r"altsum_[^_]+_[^_]+\.deb", r"altsum-.+\.rpm", r"altsum-.+-linux\.tar\.gz",
+                 r"altsum-.+-windows\.zip", r"altsum-.+-windows\.msi", r".+\.cdx\.json")
+
+
+def each_has_its_check(names, source_archive):
+    """Each of the release's files NAMES is the source archive or a download
+    of a kind that the check has a module for."""
+    unchecked = [name for name in names if name != source_archive
+                 and not any(re.fullmatch(kind, name) for kind in CHECKED_KINDS)]
+    if unchecked:
+        raise Fault(f"no check for {', '.join(unchecked)}")
+
+
 def same_release(folder, other):
     """Two releases are the same: the same files with the same sums."""
     ours, theirs = sums(folder), sums(other)

@@ -73,6 +73,18 @@ class Releases(Verdicts):
         ])
 
 
+    def test_each_has_its_check(self):
+        release = ["altsum-1.0.tar.gz", "altsum_1.0_amd64.deb", "altsum_1.0_amd64.deb.cdx.json",
+                   "altsum-1.0-1.x86_64.rpm", "altsum-1.0-x86_64-linux.tar.gz", "altsum-1.0-x86_64-windows.zip",
+                   "altsum-1.0-x86_64-windows.msi"]
+        self.verdicts(comparisons.each_has_its_check, [
+            ("a release of the kinds checked", (release, "altsum-1.0.tar.gz"), None),
+            ("a download of another kind", ([*release, "altsum-1.0-x86_64.snap"], "altsum-1.0.tar.gz"),
+             r"^no check for altsum-1\.0-x86_64\.snap$"),
+            ("another source archive", (release, "altsum-1.1.tar.gz"), r"^no check for altsum-1\.0\.tar\.gz$"),
+        ])
+
+
 class Files(Verdicts):
 
     def test_same_as_tested(self):

@@ -35,6 +35,9 @@ class Sums(release.ReleaseTest):
     def test_list_exactly_the_release(self):
         comparisons.sums_list_exactly(DIST, expected_release())
 
+    def test_every_download_has_its_check(self):
+        comparisons.each_has_its_check(release.downloads(), f"{facts('windows')['source_archive']}.tar.gz")
+
 
 class Modes(release.ReleaseTest):
     """Directories 0755, programs 0755 (in a download, every file in a bin
