@@ -6,6 +6,7 @@ tools would build it, stripped, and the matrix's, byte for byte), its
 notice and bill of materials against the program's link, its lintian
 overrides, its fields, its manual page, and the oldest glibc that it asks
 for, which the README must promise."""
+import os
 import re
 import subprocess
 import tempfile
@@ -99,7 +100,7 @@ class DebChecks:
         version."""
         need(self, "man")
         page = subprocess.run(["man", "-l", self.unpacked / "usr/share/man/man1/altsum.1.gz"],
-                              capture_output=True, text=True, env={"MANWIDTH": "80", "PATH": "/usr/bin:/bin"})
+                              capture_output=True, text=True, env=dict(os.environ, MANWIDTH="80"))
         self.assertRegex(page.stdout, re.escape(f"altsum {self.facts['version']}"),
                          f"the manual page of {self.package} does not name altsum {self.facts['version']}")
 

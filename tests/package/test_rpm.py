@@ -67,12 +67,12 @@ class RpmChecks:
     def test_fields(self):
         self.assertEqual(self.tag("BUILDHOST"), "reproducible",
                          f"{self.package}'s BUILDHOST, which must be the same everywhere")
-        release_ = self.tag("VERSION") + "-" + self.tag("RELEASE")
+        version_release = self.tag("VERSION") + "-" + self.tag("RELEASE")
         self.assertEqual(self.tag("VERSION"), self.facts["version"], f"{self.package}'s version")
         self.assertRegex(self.query("--changelog"),
-                         re.compile(rf"^\* .* {re.escape(self.facts['maintainer'])} - {re.escape(release_)}$",
+                         re.compile(rf"^\* .* {re.escape(self.facts['maintainer'])} - {re.escape(version_release)}$",
                                     re.MULTILINE),
-                         f"{self.package} has no %changelog entry for {release_} by {self.facts['maintainer']}")
+                         f"{self.package} has no %changelog entry for {version_release} by {self.facts['maintainer']}")
         self.assertEqual(self.tag("PACKAGER"), self.facts["maintainer"], f"{self.package}'s Packager")
         comparisons.no_placeholder(self.package, self.query("-i"), self.facts["maintainer"])
 
