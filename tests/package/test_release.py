@@ -130,17 +130,24 @@ class SourceArchive(release.ReleaseTest):
 class Lintian(release.ReleaseTest):
     """lintian, pedantic and with its informational tags, has nothing to say
     of any .deb. One run takes them all, in a third of the time of a run
-    each."""
+    each; only when it finds something does a run each tell which package
+    it is."""
+
+    @staticmethod
+    def lintian(*debs, fail_on=()):
+        options = ["--fail-on", ",".join(fail_on)] if fail_on else []
+        done = release.run(["lintian", "--pedantic", "-I", *options, *debs], check=False)
+        said = [line for line in (done.stdout + done.stderr).splitlines()
+                if line and not line.startswith("running with root privileges")]
+        return done.returncode, said
 
     def test_has_nothing_to_say(self):
         need(self, "lintian")
         debs = sorted(DIST.glob("*.deb"))
-        done = release.run(["lintian", "--pedantic", "-I", "--fail-on", "error,warning,info,pedantic", *debs],
-                           check=False)
-        said = [line for line in (done.stdout + done.stderr).splitlines()
-                if line and not line.startswith("running with root privileges")]
-        self.assertTrue(done.returncode == 0 and not said, "lintian has something to say of the packages:\n"
-                        + "\n".join(said))
+        status, said = self.lintian(*debs, fail_on=("error", "warning", "info", "pedantic"))
+        if status != 0 or said:
+            each = [f"{deb.name}: {line}" for deb in debs for line in self.lintian(deb)[1]]
+            self.fail("lintian has something to say of the packages:\n" + "\n".join(each or said))
 
 
 class Fortify(unittest.TestCase):
