@@ -7,7 +7,6 @@ notice and bill of materials against the program's link, its lintian
 overrides, its fields, its manual page, and the oldest glibc that it asks
 for, which the README must promise."""
 import os
-import re
 import subprocess
 import tempfile
 import unittest
@@ -101,8 +100,8 @@ class DebChecks:
         need(self, "man")
         page = subprocess.run(["man", "-l", self.unpacked / "usr/share/man/man1/altsum.1.gz"],
                               capture_output=True, text=True, env=dict(os.environ, MANWIDTH="80"))
-        self.assertRegex(page.stdout, re.escape(f"altsum {self.facts['version']}"),
-                         f"the manual page of {self.package} does not name altsum {self.facts['version']}")
+        if f"altsum {self.facts['version']}" not in page.stdout:
+            self.fail(f"the manual page of {self.package} does not name altsum {self.facts['version']}")
 
     def test_program_is_the_tested_one(self):
         comparisons.same_as_tested(self.program, MATRIX / self.deb / "altsum")

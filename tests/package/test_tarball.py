@@ -93,8 +93,12 @@ class TarballChecks:
 
     def test_program_is_a_static_pie(self):
         need(self, "file")
-        self.assertNotIn("INTERP", output(["readelf", "-lW", self.program]), f"{self.program}'s program headers")
-        self.assertNotIn("NEEDED", output(["readelf", "-dW", self.program]), f"{self.program}'s dynamic section")
+        interpreter = re.findall(r"Requesting program interpreter: [^]]*", output(["readelf", "-lW", self.program]))
+        if interpreter:
+            self.fail(f"{self.program} has a program interpreter: {interpreter}")
+        needed = re.findall(r"\(NEEDED\).*", output(["readelf", "-dW", self.program]))
+        if needed:
+            self.fail(f"{self.program} needs a shared library: {needed}")
         kind = output(["file", "-b", self.program])
         self.assertIn("static-pie linked", kind, f"{self.program} is not a static PIE")
         comparisons.no_symbol_relocations(self.program)

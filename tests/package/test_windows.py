@@ -65,9 +65,11 @@ class Zip(WindowsDownload):
     def test_headers(self):
         need(self, "x86_64-w64-mingw32-objdump")
         headers = output(["x86_64-w64-mingw32-objdump", "-p", self.exe])
-        for flag in ("DYNAMIC_BASE", "HIGH_ENTROPY_VA", "NX_COMPAT"):
-            self.assertRegex(headers, re.compile(rf"^\s*{flag}$", re.MULTILINE), f"the .exe lacks {flag}")
-        self.assertRegex(headers, r"Time/Date.*1970", "the .exe has a time stamp")
+        lacking = [flag for flag in ("DYNAMIC_BASE", "HIGH_ENTROPY_VA", "NX_COMPAT")
+                   if not re.search(rf"^\s*{flag}$", headers, re.MULTILINE)]
+        self.assertEqual(lacking, [], "the .exe lacks these flags")
+        stamp = re.search(r"^Time/Date\s+(.*)$", headers, re.MULTILINE)
+        self.assertIn("1970", stamp.group(1) if stamp else "none", "the .exe's time stamp")
         imports = sorted(re.findall(r"DLL Name: (\S+)", headers))
         self.assertEqual(imports, ["KERNEL32.dll", "msvcrt.dll"], "the .exe's imports")
 
@@ -81,7 +83,8 @@ class Zip(WindowsDownload):
 
     def test_resources(self):
         need(self, "wrestool", "strings")
-        self.assertIn("--type=24 ", output(["wrestool", "-l", self.exe]), "the .exe has no manifest")
+        if "--type=24 " not in output(["wrestool", "-l", self.exe]):
+            self.fail("the .exe has no manifest")
         resource = subprocess.run(["wrestool", "-x", "--raw", "--type=16", self.exe], capture_output=True)
         self.assertEqual(resource.returncode, 0, "the .exe has no version resource")
         # The version resource's strings, in UTF-16: each name, then its value.
