@@ -13,9 +13,6 @@
 # releases are made after the rest, the matrix among them. A machine that
 # lacks a tool that they run has package.not_run in their place, naming the
 # Debian packages it lacks.
-set(package_timeout 600)   # a check of the release
-set(release_timeout 3600)  # making a release: every CPU's build, from nothing
-
 # Each tool, and its Debian package; and each CPU's toolchain.
 set(package_tools dpkg-shlibdeps dpkg-dev lintian lintian rpmbuild rpm rpmlint rpmlint cpio cpio
     wixl wixl msiinfo msitools msiextract msitools faketime faketime wine wine mandoc mandoc
