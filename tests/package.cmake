@@ -1,0 +1,91 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
+# The packaging check (tests/package/), label package, which the test
+# presets leave out: run it as root after test-all,
+#
+#   ctest --test-dir build/test -L package -j "$(nproc)"
+#
+# package.release makes the release once (packaging/release.sh) for every
+# test that checks it, and package.clone, beside it, a clone's release made
+# in another folder, under another umask, time zone and locale. Then each
+# kind of download, and each CPU's, is a test of its own, side by side,
+# against the programs that the matrix ran. In a run of every test, both
+# releases are made after the rest, the matrix among them. A machine that
+# lacks a tool that they run has package.not_run in their place, naming the
+# Debian packages it lacks.
+# Each tool, and its Debian package; and each CPU's toolchain.
+set(package_tools dpkg-shlibdeps dpkg-dev lintian lintian rpmbuild rpm rpmlint rpmlint cpio cpio
+    wixl wixl msiinfo msitools msiextract msitools faketime faketime wine wine mandoc mandoc
+    man man-db wrestool icoutils unzip unzip git git file file
+    x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64 clang++ clang)
+altsum_linux_cpus(package_cpus)
+foreach(deb IN LISTS package_cpus)
+    altsum_linux_cpu(deb ${deb} FOUND found triple triple toolchain toolchain)
+    list(APPEND package_tools ${triple}-g++ ${toolchain})
+endforeach()
+set(missing_packages)
+while(package_tools)
+    list(POP_FRONT package_tools tool package)
+    find_program(package_tool_${tool} ${tool} NO_CACHE)
+    if(NOT package_tool_${tool})
+        list(APPEND missing_packages ${package})
+    endif()
+endwhile()
+foreach(module debian jsonschema)
+    execute_process(COMMAND /usr/bin/python3 -c "import ${module}" RESULT_VARIABLE failed
+        OUTPUT_QUIET ERROR_QUIET)
+    if(failed)
+        list(APPEND missing_packages python3-${module})
+    endif()
+endforeach()
+if(missing_packages)
+    list(REMOVE_DUPLICATES missing_packages)
+    list(JOIN missing_packages " " missing_packages)
+    add_test(NAME package.not_run COMMAND sh -c
+        "echo 'the packaging check not run: apt-get install ${missing_packages}'; [ -z \"$CI\" ] && exit 77; exit 1")
+    set_tests_properties(package.not_run PROPERTIES SKIP_RETURN_CODE 77 LABELS package TIMEOUT ${test_timeout})
+    return()
+endif()
+
+get_property(tests_before DIRECTORY PROPERTY TESTS)
+set(clone ${CMAKE_CURRENT_BINARY_DIR}/package-clone/a/deeper/path/for/the/clone)
+add_test(NAME package.release
+    COMMAND sh -c "umask 022 && exec env TZ=UTC LC_ALL=C bash packaging/release.sh"
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+add_test(NAME package.clone
+    COMMAND sh -c "rm -rf \"$1\" && git clone -q \"$2\" \"$1\" && cd \"$1\" && umask 077 && exec env TZ=Pacific/Auckland LC_ALL=C.UTF-8 bash packaging/release.sh"
+        sh ${clone} ${PROJECT_SOURCE_DIR})
+add_test(NAME package.clone_removed COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_CURRENT_BINARY_DIR}/package-clone)
+set_tests_properties(package.release PROPERTIES FIXTURES_SETUP package.release)
+set_tests_properties(package.clone PROPERTIES FIXTURES_SETUP package.clone)
+set_tests_properties(package.clone_removed PROPERTIES FIXTURES_CLEANUP package.clone)
+set_tests_properties(package.release package.clone package.clone_removed PROPERTIES
+    LABELS package TIMEOUT ${release_timeout} DEPENDS "${tests_before}")
+
+function(add_package_test name)
+    add_test(NAME package.${name} COMMAND ${unittest_run} ${ARGN})
+    set_tests_properties(package.${name} PROPERTIES LABELS package FIXTURES_REQUIRED package.release
+        SKIP_RETURN_CODE ${unittest_skipped} TIMEOUT ${package_timeout})
+endfunction()
+
+foreach(deb IN LISTS package_cpus)
+    altsum_linux_cpu(deb ${deb} FOUND found rpm rpm processor processor)
+    add_package_test(deb.${deb} package.test_deb.Deb_${deb})
+    add_package_test(tarball.${deb} package.test_tarball.Tarball_${processor})
+    if(rpm)
+        add_package_test(rpm.${deb} package.test_rpm.Rpm_${rpm})
+    endif()
+endforeach()
+add_package_test(zip package.test_windows.Zip)
+add_package_test(msi package.test_windows.Installer)
+foreach(case for_the_user for_every_user upgrade downgrade)
+    add_package_test(wine.${case} package.test_wine_install.WineInstall.test_${case})
+endforeach()
+foreach(check IN ITEMS "sums;Sums" "modes;Modes" "source_archive;SourceArchive" "lintian;Lintian"
+        "fortify;Fortify" "reproducible;Reproducible")
+    list(GET check 0 name)
+    list(GET check 1 class)
+    add_package_test(${name} package.test_release.${class})
+endforeach()
+set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED "package.release;package.clone"
+    ENVIRONMENT ALTSUM_CLONE=${clone})

@@ -1,0 +1,144 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
+"""What the packaging check's modules share: where the release and the
+matrix's programs are, what the release's builds say they pack (each
+build's altsum-facts.sh), the rows of the table of Linux CPUs (read by its
+one reader, cmake/linux-cpus.sh), and the running of outside tools, whose
+absence names the Debian package that has them."""
+import os
+import shlex
+import shutil
+import subprocess
+import unittest
+from pathlib import Path
+
+TOP = Path(__file__).resolve().parents[2]
+DIST = TOP / "build" / "dist"
+# Where the test matrix builds its rows (tests/matrix.cmake): the programs
+# that ship must be, byte for byte, those that it ran.
+MATRIX = TOP / "build" / "test-all"
+CPU_READER = TOP / "cmake" / "linux-cpus.sh"
+
+# The Debian package of each outside tool that a check runs.
+PACKAGE_OF = {
+    "ar": "binutils", "clang": "clang", "cmake": "cmake", "cpack": "cmake", "cpio": "cpio",
+    "dpkg-buildflags": "dpkg-dev", "dpkg-deb": "dpkg", "faketime": "faketime", "file": "file",
+    "git": "git", "lintian": "lintian", "man": "man-db", "mandoc": "mandoc", "msibuild": "msitools",
+    "msiextract": "msitools", "msiinfo": "msitools", "ninja": "ninja-build", "nm": "binutils",
+    "readelf": "binutils", "rpm": "rpm", "rpmlint": "rpmlint", "strings": "binutils",
+    "strip": "binutils", "unzip": "unzip", "wine": "wine", "wineboot": "wine", "winepath": "wine",
+    "wineserver": "wine", "wixl": "wixl", "wrestool": "icoutils",
+    "x86_64-w64-mingw32-objdump": "binutils-mingw-w64-x86-64", "zipinfo": "unzip",
+}
+
+
+class Fault(AssertionError):
+    """What a check found wrong: what it expected, and what it found."""
+
+
+def need(test, *tools):
+    """Skips TEST, naming the Debian packages to install, where some of TOOLS
+    are not on PATH."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        packages = " ".join(dict.fromkeys(PACKAGE_OF[tool] for tool in missing))
+        test.skipTest(f"{', '.join(missing)} missing (apt-get install {packages})")
+
+
+def need_modules(test, **modules):
+    """Skips TEST where Debian's Python lacks one of MODULES (name: package)."""
+    for module, package in modules.items():
+        found = subprocess.run(["/usr/bin/python3", "-c", f"import {module}"],
+                               capture_output=True).returncode == 0
+        if not found:
+            test.skipTest(f"Debian's Python has no {module} (apt-get install {package})")
+
+
+def run(args, *, check=True, **options):
+    """ARGS's run, its output as text; with CHECK, a failure is a Fault that
+    says what it wrote."""
+    done = subprocess.run([str(a) for a in args], capture_output=True, text=True, **options)
+    if check and done.returncode != 0:
+        raise Fault(f"{shlex.join(str(a) for a in args)} exited {done.returncode}: "
+                    f"{(done.stderr or done.stdout).strip()}")
+    return done
+
+
+def output(args, **options):
+    return run(args, **options).stdout
+
+
+def shell_values(text):
+    """The values of shell assignments, one a line (NAME='VALUE', as the
+    facts and the table's reader write them), by shlex, which parses the
+    shell's quoting."""
+    values = {}
+    for line in text.splitlines():
+        if line and not line.startswith("#"):
+            name, _, value = shlex.split(line)[0].partition("=")
+            values[name] = value
+    return values
+
+
+def cpu_row(column, value, reader=CPU_READER):
+    """The row of the table of Linux CPUs whose COLUMN is VALUE, as a dict of
+    its columns. A CPU without a row is a Fault that names it: never another
+    row's values, nor none."""
+    done = subprocess.run(["sh", str(reader), "row", column, value], capture_output=True, text=True)
+    row = shell_values(done.stdout) if done.returncode == 0 else {}
+    if row.get(column) != value:
+        raise Fault(f"the table of Linux CPUs has no CPU whose {column} is {value}: "
+                    f"{done.stderr.strip() or 'its reader gave no row'}")
+    return row
+
+
+def cpus(column="deb", reader=CPU_READER):
+    return output(["sh", reader, "column", column]).split()
+
+
+def facts(platform):
+    """What the release's build for PLATFORM (a CPU of the table, or
+    windows) knows: the version, the maintainer, the modes, its downloads."""
+    path = TOP / "build" / platform / "altsum-facts.sh"
+    if not path.is_file():
+        raise Fault(f"{path} is missing: the release did not build {platform}")
+    return shell_values(path.read_text(encoding="utf-8"))
+
+
+def the_release(test):
+    """Fails TEST at once where there is no release, or no matrix to compare
+    its programs with."""
+    if not (DIST / "SHA256SUMS").is_file():
+        test.fail(f"{DIST} holds no release: run packaging/release.sh "
+                  "(ctest --test-dir build/test -L package does, first)")
+    if not (MATRIX / "windows" / "altsum.exe").is_file():
+        test.fail("the matrix's programs are missing: run cmake --workflow --preset test-all first")
+
+
+def downloads():
+    """The names of the release's files, as SHA256SUMS lists them."""
+    return [line.split()[1] for line in (DIST / "SHA256SUMS").read_text().splitlines()]
+
+
+def bom_check(download, notice, link_map, program, built=None):
+    """A download's bill of materials follows its notice and the link of its
+    program (tests/bom-check.py says how)."""
+    args = ["/usr/bin/python3", TOP / "tests" / "bom-check.py",
+            DIST / f"{Path(download).name}.cdx.json", notice, "--map", link_map, "--program", program]
+    if built:
+        args += ["--built", built]
+    done = run(args, check=False)
+    if done.returncode != 0:
+        raise Fault(f"{download}'s bill of materials does not follow its notice or its program's "
+                    f"link: {(done.stdout + done.stderr).strip()}")
+
+
+class ReleaseTest(unittest.TestCase):
+    """A test over the release: it fails at once where there is none."""
+
+    def setUp(self):
+        the_release(self)
+
+
+def in_environment(name, default):
+    return Path(os.environ.get(name) or default)

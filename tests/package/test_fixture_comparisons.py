@@ -1,0 +1,283 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
+"""The packaging check's comparisons on small fixtures, each in a folder of
+its own: each passes where the two sides agree, and fails, saying why,
+where a fault is put in. Also the reader of the table of Linux CPUs, which
+must name a CPU that has no row, never give another row's values."""
+import hashlib
+import shutil
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from package import comparisons, release
+from package.fixtures import assert_verdicts
+from package.release import need
+
+MAINTAINER = "Someone <someone@example.org>"
+
+
+class Verdicts(unittest.TestCase):
+    """A fixture's folder, and the verdict that a check must give."""
+
+    def setUp(self):
+        work = tempfile.TemporaryDirectory(prefix="altsum-fixture-")
+        self.addCleanup(work.cleanup)
+        self.work = Path(work.name)
+
+    def file(self, name, text):
+        path = self.work / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
+        return path
+
+    def verdicts(self, check, cases):
+        assert_verdicts(self, check, cases)
+
+
+class Releases(Verdicts):
+
+    def release(self, name, source):
+        folder = self.work / name
+        folder.mkdir()
+        (folder / "altsum_1.0_amd64.deb").write_text("a package\n")
+        (folder / "altsum-1.0.tar.gz").write_text(source)
+        lines = [f"{hashlib.sha256(p.read_bytes()).hexdigest()}  {p.name}\n" for p in sorted(folder.iterdir())]
+        (folder / "SHA256SUMS").write_text("".join(lines))
+        return folder
+
+    def test_same_release(self):
+        one = self.release("one", "the source\n")
+        self.verdicts(comparisons.same_release, [
+            ("the same release", (one, self.release("same", "the source\n")), None),
+            ("a release that differs", (one, self.release("other", "another source\n")),
+             r"differ: altsum-1\.0\.tar\.gz$"),
+        ])
+
+    def test_sums_list_exactly(self):
+        one = self.release("one", "the source\n")
+        changed = self.work / "changed"
+        shutil.copytree(one, changed)
+        (changed / "altsum_1.0_amd64.deb").write_text("changed\n")
+        extra = self.work / "extra"
+        shutil.copytree(one, extra)
+        (extra / "stray").write_text("stray\n")
+        expected = ["altsum_1.0_amd64.deb", "altsum-1.0.tar.gz"]
+        self.verdicts(comparisons.sums_list_exactly, [
+            ("sums that list the release", (one, expected), None),
+            ("sums that list more than expected", (one, expected[:1]),
+             r"does not list the release: it leaves out nothing, and lists \['altsum-1\.0\.tar\.gz'\] besides"),
+            ("sums that do not match", (changed, expected), r"SHA256SUMS does not match altsum_1\.0_amd64\.deb"),
+            ("a file that the sums leave out", (extra, expected), r"differ: the folder holds \['stray'\] besides"),
+        ])
+
+
+    def test_each_has_its_check(self):
+        release = ["altsum-1.0.tar.gz", "altsum_1.0_amd64.deb", "altsum_1.0_amd64.deb.cdx.json",
+                   "altsum-1.0-1.x86_64.rpm", "altsum-1.0-x86_64-linux.tar.gz", "altsum-1.0-x86_64-windows.zip",
+                   "altsum-1.0-x86_64-windows.msi"]
+        self.verdicts(comparisons.each_has_its_check, [
+            ("a release of the kinds checked", (release, "altsum-1.0.tar.gz"), None),
+            ("a download of another kind", ([*release, "altsum-1.0-x86_64.snap"], "altsum-1.0.tar.gz"),
+             r"^no check for altsum-1\.0-x86_64\.snap$"),
+            ("another source archive", (release, "altsum-1.1.tar.gz"), r"^no check for altsum-1\.0\.tar\.gz$"),
+        ])
+
+
+class Files(Verdicts):
+
+    def test_same_as_tested(self):
+        shipped, tested = self.file("shipped", "program\n"), self.file("tested", "program\n")
+        other = self.file("other", "another program\n")
+        self.verdicts(comparisons.same_as_tested, [
+            ("the program that was tested", (shipped, tested), None),
+            ("a program that was not tested", (shipped, other), "is not the program that the test matrix ran"),
+            ("a matrix that has not run", (shipped, self.work / "none"), "is not the program that the test matrix ran"),
+        ])
+
+    def test_same_listing(self):
+        listing = ["./usr/", "./usr/bin/altsum"]
+        self.verdicts(comparisons.same_listing, [
+            ("the listing expected", ("listing", listing, ["./usr/", "./usr/bin/altsum"]), None),
+            ("a listing with a file more", ("listing", listing, ["./usr/"]),
+             r"listing holds other files than expected: it lacks nothing, and holds \['\./usr/bin/altsum'\]"),
+            ("a listing with a file less", ("listing", listing, [*listing, "./x"]),
+             r"it lacks \['\./x'\], and holds nothing besides"),
+        ])
+
+    def test_links_no_iconv(self):
+        clean = self.file("clean.map", "LOAD /usr/lib/x86_64-linux-musl/libc.a\n"
+                          "/usr/lib/x86_64-linux-musl/libc.a(printf.lo)\n")
+        iconv = self.file("iconv.map", "/usr/lib/x86_64-linux-musl/libc.a(iconv.lo)\n")
+        self.verdicts(comparisons.links_no_iconv, [
+            ("a link without iconv", (clean,), None),
+            ("a link with iconv", (iconv,), r"links musl's iconv: /libc\.a\(iconv\.lo\)"),
+        ])
+
+    def test_mode_is(self):
+        self.verdicts(comparisons.mode_is, [
+            ("a program of the mode expected", ("program", "-rwxr-xr-x", "0755"), None),
+            ("a program that cannot be run", ("program", "-rw-r--r--", "0755"),
+             r"^program has the mode -rw-r--r--, not -rwxr-xr-x$"),
+            ("a program that is not listed", ("program", None, "0755"), r"has the mode \(none\)"),
+        ])
+
+    def test_no_placeholder(self):
+        fields = f"Maintainer: {MAINTAINER}\nHomepage: https://altsum.test\n"
+        placeholder = f"Maintainer: {MAINTAINER}\nHomepage: https://example.com\n"
+        self.verdicts(comparisons.no_placeholder, [
+            ("fields without a placeholder", ("package", fields, MAINTAINER), None),
+            ("fields with a placeholder", ("package", placeholder, MAINTAINER),
+             r"^package has a placeholder: Homepage: https://example\.com$"),
+        ])
+
+    def test_overrides_limited(self):
+        listing = {"./usr/bin/altsum": "-rwxr-xr-x"}
+        self.verdicts(comparisons.overrides_limited, [
+            ("an override of a file it holds", ("deb", "# why\naltsum: some-tag [usr/bin/altsum]\n", listing), None),
+            ("an override of a context", ("deb", "altsum: some-tag some context\n", listing), None),
+            ("an override of everything", ("deb", "altsum: some-tag\n", listing),
+             r"^deb overrides some-tag everywhere: its override names no file or context$"),
+            ("an override of a file it lacks", ("deb", "altsum: some-tag [usr/bin/other]\n", listing),
+             r"^deb overrides some-tag for usr/bin/other, which it does not hold$"),
+        ])
+
+
+class Notices(Verdicts):
+    """A notice that says what a copy must carry, and a .deb's copyright
+    file that does, in its Comment, and may point at Debian's licences; one
+    that does not say it, one outside a .deb that points at Debian's
+    licences; one that names musl alone, and one that names glibc's
+    start-up files too."""
+
+    def test_notice_for_a_copy(self):
+        text = self.file("text/NOTICE", "altsum 1.0\n\nRedistributing\n\nComponents\n\nmusl 1.2.3-1\n")
+        deb = self.file("deb/copyright", "Format: x\nComment: Redistributing\n .\n See /usr/share/common-licenses/GPL-3.\n")
+        unsaid = self.file("unsaid/NOTICE", "altsum 1.0\n\nComponents\n\nmusl 1.2.3-1\n")
+        debian = self.file("debian-path/NOTICE", "Redistributing\n\nmusl 1.2.3-1\nSee /usr/share/common-licenses/MIT.\n")
+        self.verdicts(comparisons.notice_for_a_copy, [
+            ("a notice that says what a copy must carry", ("tarball", text), None),
+            ("a .deb's copyright file that says it", ("deb", deb), None),
+            ("a notice that does not say it", ("tarball", unsaid), "tarball's notice does not say what a copy must carry"),
+            ("a notice that points at Debian's licences", ("tarball", debian),
+             "tarball's notice points at what only Debian has: 4:See /usr/share/common-licenses/MIT"),
+        ])
+
+    def test_names_musl_alone(self):
+        text = self.file("text/NOTICE", "altsum 1.0\n\nRedistributing\n\nComponents\n\nmusl 1.2.3-1\n")
+        glibc = self.file("glibc/NOTICE", "Redistributing\n\nmusl 1.2.3-1\nGNU C Library start-up files 2.36\n")
+        self.verdicts(comparisons.names_musl_alone, [
+            ("a notice that names musl alone", ("tarball", text, "1.2.3-1"), None),
+            ("a notice that names another musl", ("tarball", text, "1.2.4-1"),
+             "tarball's notice does not name musl 1.2.4-1"),
+            ("a notice that names glibc", ("tarball", glibc, "1.2.3-1"), "tarball's notice names a part of glibc"),
+        ])
+
+
+class Glibc(Verdicts):
+    """The oldest glibc: the .deb's Depends, which dpkg-shlibdeps writes,
+    is what the README promises and what the RPM requires at most."""
+
+    def test_readme_promises(self):
+        def readme(line):
+            return self.file(f"{len(list(self.work.iterdir()))}/README.md",
+                             f"# altsum\n\nThe packages need {line} or later.\n")
+        self.verdicts(comparisons.readme_promises, [
+            ("the README's glibc", (readme("`libc6 (>= 2.34)`"), "the .deb", "2.34"), None),
+            ("another glibc", (readme("`libc6 (>= 2.28)`"), "the .deb", "2.34"),
+             r"says the packages run with libc6 \(>= 2\.28\); the \.deb's Depends, from dpkg-shlibdeps, "
+             r"says libc6 \(>= 2\.34\)"),
+            ("no glibc", (readme("glibc"), "the .deb", "2.34"), r"libc6 \(>= nothing\)"),
+        ])
+
+    def test_glibc_of_depends(self):
+        self.assertEqual(comparisons.glibc_of_depends("deb", "libc6 (>= 2.34)"), "2.34")
+        self.verdicts(comparisons.glibc_of_depends, [
+            ("another library besides", ("deb", "libc6 (>= 2.34), libstdc++6 (>= 12)"),
+             r"depends on 'libc6 \(>= 2\.34\), libstdc\+\+6 \(>= 12\)', not on glibc alone"),
+        ])
+
+    def test_newest_glibc_required(self):
+        requires = ("libc.so.6()(64bit)\nlibc.so.6(GLIBC_2.2.5)(64bit)\nlibc.so.6(GLIBC_2.34)(64bit)\n"
+                    "libc.so.6(GLIBC_2.4)(64bit)\nrtld(GNU_HASH)\n")
+        self.assertEqual(comparisons.newest_glibc_required(requires), "2.34")
+        self.assertIsNone(comparisons.newest_glibc_required("rtld(GNU_HASH)\n"))
+
+
+class Licence(Verdicts):
+
+    def test_licence_is(self):
+        expected = "MIT AND LGPL-2.1-or-later AND GPL-3.0-or-later WITH GCC-exception-3.1"
+        self.verdicts(comparisons.licence_is, [
+            ("the program's licences", ("rpm", expected, expected), None),
+            ("a part's licence left out", ("rpm", "MIT AND LGPL-2.1-or-later", expected),
+             r"^rpm's License is 'MIT AND LGPL-2\.1-or-later', not 'MIT AND LGPL-2\.1-or-later AND GPL"),
+            ("altsum's own alone", ("rpm", "MIT", expected), r"^rpm's License is 'MIT', not"),
+            ("altsum's own left out", ("rpm", "LGPL-2.1-or-later", "LGPL-2.1-or-later"),
+             "leaves out altsum's own, MIT"),
+        ])
+
+
+class Programs(Verdicts):
+    """A static PIE, whose pointer to its own data is a relative
+    relocation, and the object it is made from, whose is one against a
+    symbol; and the PIE with a RELRO segment, and with its symbols."""
+
+    def setUp(self):
+        super().setUp()
+        need(self, "clang", "readelf", "strip")
+        source = self.file("program.c", "int value;\nint* const pointer = &value;\nvoid _start(void) { for (;;) {} }\n")
+        self.object = self.work / "program.o"
+        subprocess.run(["clang", "-fPIE", "-c", "-o", self.object, source], check=True)
+        for name, relro in (("program", "norelro"), ("relro-program", "relro"), ("unstripped", "norelro")):
+            subprocess.run(["clang", "-nostdlib", "-static-pie", f"-Wl,-z,{relro}", "-o", self.work / name,
+                            self.object], check=True)
+        self.stripped = self.work / "stripped"
+        shutil.copy(self.work / "program", self.stripped)
+        subprocess.run(["strip", "--remove-section=.comment", self.stripped], check=True)
+
+    def test_no_symbol_relocations(self):
+        self.verdicts(comparisons.no_symbol_relocations, [
+            ("relative relocations only", (self.work / "program",), None),
+            ("a relocation against a symbol", (self.object,), r"program\.o has relocations against symbols.*value"),
+        ])
+
+    def test_no_relro(self):
+        self.verdicts(comparisons.no_relro, [
+            ("a static program without RELRO", (self.work / "program",), None),
+            ("a static program with RELRO", (self.work / "relro-program",), "has a RELRO segment"),
+        ])
+
+    def test_stripped(self):
+        self.verdicts(comparisons.stripped, [
+            ("a stripped program", (self.stripped,), None),
+            ("a program with its symbols", (self.work / "unstripped",), "unstripped is not stripped"),
+        ])
+
+
+class CpuTable(Verdicts):
+    """The table's rows by their one reader: a CPU without a row must fail,
+    naming it, rather than give the values of none, or of another row."""
+
+    def test_cpu_row(self):
+        amd64 = release.cpu_row("deb", "amd64")
+        self.assertEqual((amd64["deb"], amd64["processor"]), ("amd64", "x86_64"))
+        self.verdicts(release.cpu_row, [
+            ("a CPU of the table", ("processor", "riscv64"), None),
+            ("a CPU without a row", ("deb", "vax"), r"has no CPU whose deb is vax: .*no row whose deb is vax"),
+            ("a column that the table lacks", ("colour", "red"), r"has no CPU whose colour is red: .*no column colour"),
+        ])
+
+    def test_a_value_with_blanks_keeps_them(self):
+        """A value that holds blanks and quotes is the row's, whole."""
+        folder = self.work / "cmake"
+        folder.mkdir()
+        shutil.copy(release.CPU_READER, folder)
+        (folder / "linux-cpus.txt").write_text("# a comment\ndeb | baseline\nabc | -march=x \"y\" 'z' $t0\n")
+        row = release.cpu_row("deb", "abc", reader=folder / "linux-cpus.sh")
+        self.assertEqual(row["baseline"], "-march=x \"y\" 'z' $t0")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,163 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
+"""The installer's checks on installers that cmake/msi-package.cmake makes
+from a few staged files, and on copies of them with a fault put in through
+the database's SQL; and the package code that msi-package.cmake gives,
+which must follow the files' bytes, not their names alone: Windows
+Installer takes two packages with one package code for the same
+package."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from package import comparisons
+from package.fixtures import assert_verdicts
+from package.release import TOP, Fault, need
+
+UPGRADE_CODE = "01234567-89AB-4CDE-8F01-23456789ABCD"
+FILES = ("altsum.exe", "README.md", "LICENSE", "NOTICE")
+
+
+def make_installer(work, name, staged, source=TOP):
+    """The installer NAME.msi that msi-package.cmake makes of STAGED, with
+    the installer's source (packaging/windows/altsum.wxs) from SOURCE."""
+    done = subprocess.run([
+        "cmake", f"-DCPACK_TEMPORARY_DIRECTORY={staged}", "-DCPACK_PACKAGE_VERSION=1.0",
+        f"-DCPACK_TOPLEVEL_DIRECTORY={work}", "-DCPACK_PACKAGE_VENDOR=the altsum authors",
+        "-DCPACK_PACKAGE_DESCRIPTION_SUMMARY=a fixture", f"-Daltsum_msi_file={name}.msi",
+        f"-Daltsum_msi_upgrade_code={UPGRADE_CODE}", f"-Daltsum_source={source}",
+        "-P", TOP / "cmake" / "msi-package.cmake"],
+        capture_output=True, text=True, env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000", TZ="UTC0"))
+    if done.returncode != 0:
+        raise RuntimeError(f"cannot make the installer {name} of the fixtures: {done.stdout}{done.stderr}")
+    return Path(work) / f"{name}.msi"
+
+
+def staged_files(folder, **other_bytes):
+    folder.mkdir(parents=True)
+    for file in FILES:
+        (folder / file).write_text(other_bytes.get(file.replace(".", "_"), f"the {file} of the fixture\n"))
+    return folder
+
+
+class Installers(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory(prefix="altsum-msi-fixture-")
+        cls.folder = Path(cls.work.name)
+        cls.staged = None
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def setUp(self):
+        need(self, "cmake", "wixl", "msibuild", "msiinfo", "msiextract", "faketime")
+        if self.staged is None:
+            type(self).staged = staged_files(self.folder / "staged")
+            type(self).sound = make_installer(self.folder, "sound", self.staged)
+
+    def faulty(self, name, *sql):
+        """A copy of the sound installer, changed by SQL."""
+        msi = self.folder / f"{name}.msi"
+        shutil.copy(self.sound, msi)
+        for statement in sql:
+            subprocess.run(["msibuild", msi, "-q", statement], check=True)
+        return msi
+
+    def verdicts(self, check, cases):
+        assert_verdicts(self, check, cases)
+
+    def test_holds_the_files(self):
+        left_out = self.faulty("file_left_out", "DELETE FROM `File` WHERE `File` = 'MachineNotice'")
+        other_bytes = staged_files(self.folder / "other-bytes", NOTICE="another notice\n")
+
+        def holds(msi, files):
+            with tempfile.TemporaryDirectory(dir=self.folder) as work:
+                comparisons.msi_holds_the_files(msi, files, work)
+        self.verdicts(holds, [
+            ("an installer of the .zip's files", (self.sound, self.staged), None),
+            ("an installer that leaves a file out", (left_out, self.staged),
+             r"holds other files than the \.zip: it lacks \['ProgramFiles64Folder\\\\altsum\\\\NOTICE'\]"),
+            ("an installer of other bytes", (self.sound, other_bytes),
+             "files in Programs/altsum differ from the .zip's: NOTICE"),
+        ])
+
+    def test_every_scopes_tree_holds_the_files(self):
+        """An installer whose tree for every user has another NOTICE than
+        the user's tree, and the .zip's."""
+        source = self.folder / "machine-source"
+        wxs = (TOP / "packaging" / "windows" / "altsum.wxs").read_text()
+        machine_notice = 'File Id="MachineNotice" Name="NOTICE" Source="NOTICE"'
+        self.assertIn(machine_notice, wxs)
+        (source / "packaging" / "windows").mkdir(parents=True)
+        (source / "packaging" / "windows" / "altsum.wxs").write_text(
+            wxs.replace(machine_notice, 'File Id="MachineNotice" Name="NOTICE" Source="machine-NOTICE"'))
+        staged = self.folder / "machine-staged"
+        shutil.copytree(self.staged, staged)
+        (staged / "machine-NOTICE").write_text("another notice, for every user\n")
+        msi = make_installer(self.folder, "machine-notice", staged, source)
+        with self.assertRaisesRegex(Fault, "files in altsum differ from the .zip's: NOTICE",
+                                    msg="the check passed an installer whose tree for every user has another NOTICE"):
+            comparisons.msi_holds_the_files(msi, self.staged, self.folder / "machine-work")
+
+    def test_package_code_follows_the_bytes(self):
+        again = make_installer(self.folder, "again", self.staged)
+        other = make_installer(self.folder, "other", staged_files(self.folder / "other-staged", NOTICE="another notice\n"))
+        code = comparisons.package_code(self.sound)
+        self.assertEqual(comparisons.package_code(again), code, "the same files' package code")
+        self.assertNotEqual(comparisons.package_code(other), code,
+                            "two installers whose NOTICE differs share a package code")
+
+    def test_is_altsums(self):
+        x86 = self.faulty("x86")
+        subprocess.run(["msibuild", x86, "-s", "altsum 1.0", "the altsum authors", "Intel;1033", f"{{{UPGRADE_CODE}}}"],
+                       check=True)
+        self.verdicts(comparisons.msi_is, [
+            ("the installer of this version", (self.sound, "1.0", UPGRADE_CODE), None),
+            ("the installer of another version", (self.sound, "1.1", UPGRADE_CODE), r"ProductVersion is 1\.0, not 1\.1"),
+            ("an installer of another upgrade code", (self.sound, "1.0", UPGRADE_CODE[:-1] + "E"),
+             r"UpgradeCode is \{01234567-89AB-4CDE-8F01-23456789ABCD\}, not"),
+            ("an installer for 32-bit Windows", (x86, "1.0", UPGRADE_CODE), "template is Intel;1033, not x64;1033"),
+        ])
+
+    def test_runs_nothing_of_ours(self):
+        custom = self.faulty("custom_action", "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
+                             "VALUES ('Run', 34, 'UserFolder', 'altsum.exe')")
+        self.verdicts(comparisons.msi_runs_nothing_of_ours, [
+            ("an installer without custom actions", (self.sound,), None),
+            ("an installer with a custom action", (custom,), "has custom actions: Run$"),
+        ])
+
+    def test_appends_to_path(self):
+        path_set = self.faulty("path_set", "UPDATE `Environment` SET `Value` = '[UserFolder]' "
+                               "WHERE `Environment` = 'UserPath'")
+        prepended = self.faulty("path_prepended", "UPDATE `Environment` SET `Value` = '[MachineFolder];[~]' "
+                                "WHERE `Environment` = 'MachinePath'")
+        nothing = self.faulty("no_path", *(f"DELETE FROM `Environment` WHERE `Environment` = '{entry}'"
+                                            for entry in ("UserPath", "MachinePath")))
+        self.verdicts(comparisons.msi_appends_to_path, [
+            ("an installer that appends to PATH", (self.sound,), None),
+            ("an installer that sets PATH", (path_set,), r"sets PATH rather than append to it: =-PATH=\[UserFolder\]$"),
+            ("an installer that puts its folder first on PATH", (prepended,),
+             r"sets PATH rather than append to it: =-\*PATH=\[MachineFolder\];\[~\]$"),
+            ("an installer that puts nothing on PATH", (nothing,), "puts nothing on PATH"),
+        ])
+
+    def test_refuses_downgrades(self):
+        self.assertRegex(comparisons.msi_refuses_downgrades(self.sound, "1.0", UPGRADE_CODE), "A newer version")
+        no_condition = self.faulty("no_launch_condition", "DELETE FROM `LaunchCondition`")
+        self.verdicts(comparisons.msi_refuses_downgrades, [
+            ("an installer that has no message for them", (no_condition, "1.0", UPGRADE_CODE),
+             "no launch condition that refuses a newer version"),
+            ("an installer of another version", (self.sound, "1.1", UPGRADE_CODE),
+             r"does not look for versions newer than 1\.1"),
+        ])
+
+
+if __name__ == "__main__":
+    unittest.main()
