@@ -240,12 +240,23 @@ def records(text):
             yield fields
 
 
+def apt_cache(*arguments):
+    """apt-cache's answer. Debian's container images keep no cache of apt's
+    lists, which apt-cache then makes anew, for seconds, at every call: it
+    keeps one here, which it makes again when the lists change."""
+    cache = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "altsum", "apt")
+    os.makedirs(cache, exist_ok=True)
+    return subprocess.run(["apt-cache", "-o", f"Dir::Cache::pkgcache={cache}/pkgcache.bin",
+                           "-o", f"Dir::Cache::srcpkgcache={cache}/srcpkgcache.bin", *arguments],
+                          capture_output=True, text=True).stdout
+
+
 def package_sha256(name, architecture, version):
     """The SHA-256 that Debian's archive gives the package, from apt's
     record of it."""
     package = name if architecture == "all" else f"{name}:{architecture}"
-    shown = subprocess.run(["apt-cache", "show", f"{package}={version}"], capture_output=True, text=True)
-    for record in records(shown.stdout):
+    shown = apt_cache("show", f"{package}={version}")
+    for record in records(shown):
         if record.get("Version") == version and record.get("SHA256"):
             return record["SHA256"]
     raise Failure(f"apt has no record of {package} {version}, whose SHA-256 the bill of materials "
@@ -255,9 +266,7 @@ def package_sha256(name, architecture, version):
 def source_record(source, version):
     """The maintainer of Debian's source package, and its .dsc's SHA-256,
     from apt's record of the archive's sources."""
-    shown = subprocess.run(["apt-cache", "showsrc", "--only-source", source],
-                           capture_output=True, text=True)
-    for record in records(shown.stdout):
+    for record in records(apt_cache("showsrc", "--only-source", source)):
         if record.get("Version") != version:
             continue
         for line in record.get("Checksums-Sha256", "").splitlines():
@@ -647,8 +656,8 @@ def describe_download(bom, download):
         "comment": "the download that this bill of materials describes",
         "hashes": [{"alg": "SHA-256", "content": sha("sha256", download)}],
     }]
-    return {"bomFormat": bom.pop("bomFormat"), "specVersion": bom.pop("specVersion"),
-            "serialNumber": serial_number(bom), **bom}
+    head = {"bomFormat": bom.pop("bomFormat"), "specVersion": bom.pop("specVersion")}
+    return {**head, "serialNumber": serial_number({**head, **bom}), **bom}
 
 
 def as_json(bom):
