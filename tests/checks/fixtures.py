@@ -25,9 +25,14 @@ INSTALL = {
 }
 
 
-def require_module(test, module, package):
-    if importlib.util.find_spec(module) is None:
-        test.skipTest(f"no Python module {module} (apt-get install {package})")
+def require_modules(test, modules):
+    """Skips the test, naming every Debian package of MODULES (a module's
+    name, and its package's) that is missing."""
+    missing = {module: package for module, package in modules.items()
+               if importlib.util.find_spec(module) is None}
+    if missing:
+        test.skipTest(f"no Python module {', '.join(missing)} "
+                      f"(apt-get install {' '.join(missing.values())})")
 
 
 def architecture():
@@ -79,10 +84,13 @@ def run_notice(work, name, format, *extra, program="/bin/true"):
 
 
 class Fixtures(unittest.TestCase):
-    """A test with a folder of its own, and what it needs of this machine."""
+    """A test with a folder of its own, and what it needs of this machine:
+    the Python modules of MODULES, above all."""
+    # A package of packaging/ is named debian too: the module is the test.
+    MODULES = {"debian.copyright": "python3-debian"}
 
     def setUp(self):
-        require_module(self, "debian", "python3-debian")
+        require_modules(self, self.MODULES)
         import tempfile
         self.folder = tempfile.TemporaryDirectory(prefix="altsum-notice-")
         self.addCleanup(self.folder.cleanup)

@@ -11,7 +11,7 @@ import os
 import subprocess
 import sys
 
-from checks.fixtures import NOTICE_PY, PYTHON, TESTS, Fixtures, owned, require_module, write_map
+from checks.fixtures import NOTICE_PY, PYTHON, TESTS, Fixtures, owned, write_map
 
 import bom_check
 import notice
@@ -21,10 +21,10 @@ class BillOfALink(Fixtures):
     """The bill of the fixture link that takes crti.o, libgcc.a(cpuinfo.o)
     and libc.so.6, with /bin/true for the program (it needs libc.so.6
     alone), describing a small download beside it."""
+    MODULES = {**Fixtures.MODULES, "jsonschema": "python3-jsonschema"}
 
     def setUp(self):
         super().setUp()
-        require_module(self, "jsonschema", "python3-jsonschema")
         self.linked_map("linked")
         self.notice("linked", "text")
         with open(os.path.join(self.work, "linked.cdx.json"), encoding="utf-8") as file:
@@ -181,9 +181,9 @@ class BillOfACrossLink(Fixtures):
     """A cross toolchain's parts: their packages have versions of their own
     (12.2.0-14cross1), their parts the versions of the sources in their
     Built-Using (gcc-12 12.2.0-14); the bill says which is which."""
+    MODULES = BillOfALink.MODULES
 
     def test_versions_of_a_cross_toolchains_parts(self):
-        require_module(self, "jsonschema", "python3-jsonschema")
         libgcc = owned(self, "libgcc-12-dev-armhf-cross", "libgcc.a")
         start_up = owned(self, "libc6-dev-armhf-cross", "crti.o")
         built_using = subprocess.run(["dpkg-query", "-W", "-f=${Built-Using}", "libgcc-12-dev-armhf-cross"],

@@ -208,7 +208,7 @@ class Terms(unittest.TestCase):
             for word in re.split(r"\s+(?:AND|OR|WITH)\s+|[()]", component.licence):
                 if word and not word.startswith("LicenseRef-"):
                     with self.subTest(component=component.name, id=word):
-                        self.assertIn(word, known)
+                        self.assertTrue(word in known, f"{word} is no id of SPDX's list")
 
     def test_common_licence_is_the_licences_own_version(self):
         for component in components.COMPONENTS:
