@@ -30,6 +30,7 @@ the packaging check calls them, or the whole (problems), directly.
 """
 import argparse
 import datetime
+import functools
 import hashlib
 import json
 import os
@@ -197,10 +198,12 @@ def records(text):
             yield fields
 
 
+@functools.lru_cache(maxsize=None)
 def apt_cache(*arguments):
     """apt-cache's answer, from a cache of apt's lists kept beside the one
     that the notice step keeps (packaging/notice.py), which Debian's
-    container images otherwise make anew at every call."""
+    container images otherwise make anew at every call. Within one check
+    the records stay as they are: each is asked once."""
     cache = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "altsum", "apt")
     os.makedirs(cache, exist_ok=True)
     return subprocess.run(["apt-cache", "-o", f"Dir::Cache::pkgcache={cache}/pkgcache.bin",
@@ -219,12 +222,18 @@ def installed(purl):
     installed at the purl's version."""
     name, version, architecture = parsed_purl(purl)
     package = name if architecture == "all" else f"{name}:{architecture}"
-    fields = "${Version}\t${Maintainer}\t${source:Package}\t${source:Version}\t${Built-Using}"
-    found = subprocess.run(["dpkg-query", "-W", f"-f={fields}", package],
-                           capture_output=True, text=True).stdout.split("\t")
+    found = dpkg("dpkg-query", "-W",
+                 "-f=${Version}\t${Maintainer}\t${source:Package}\t${source:Version}\t${Built-Using}",
+                 package).split("\t")
     if found[0] != version:
         raise Problem(f"{purl}: this machine has {package} {found[0] or '(none)'}")
     return package, dict(zip(("version", "maintainer", "source", "source_version", "built_using"), found))
+
+
+@functools.lru_cache(maxsize=None)
+def dpkg(*command):
+    """What dpkg says, asked once within a check."""
+    return subprocess.run(command, capture_output=True, text=True).stdout
 
 
 def contact_of(maintainer):
@@ -290,8 +299,7 @@ def package_files(purl, built):
         files = [os.path.join(root, f) for root, _, names in os.walk(built) for f in names]
     else:
         package, _ = installed(purl)
-        files = subprocess.run(["dpkg", "-L", package], check=True, capture_output=True,
-                               text=True).stdout.splitlines()
+        files = dpkg("dpkg", "-L", package).splitlines()
     return [f for f in files if re.search(r"\.(o|a|so(\.[0-9]+)*)$", f) and os.path.isfile(f)]
 
 
