@@ -56,7 +56,10 @@ class FileParagraph:
 @dataclass(frozen=True)
 class PublicDomain:
     """Files that their copyright file says are in the public domain: the
-    notice says that a copy need carry nothing of them."""
+    notice says that a copy need carry nothing of them. Where a component
+    claims its files by where they come from, not member by member, the
+    copyright file's paragraph of the source file PATH must say so."""
+    path: str = ""
 
 
 @dataclass(frozen=True)
@@ -188,16 +191,30 @@ COMPONENTS = (
         notice=ExceptionOnly("the GCC Runtime Library Exception, version 3.1,", "GPL-3"),
     ),
     Component(
+        name="MinGW-w64 start-up code",
+        source="mingw-w64",
+        # Built from its crt folder alone (mingw-w64-crt/Makefile.am:
+        # src_libmingw32, and crt2.o, crtbegin.o and crtend.o from
+        # crt/crtexe.c, crtbegin.c and crtend.c).
+        files=("*/crt2.o", "*/crtbegin.o", "*/crtend.o", "*/libmingw32.a(*)"),
+        licence="LicenseRef-public-domain",
+        debian_licence="public-domain",
+        holders="the mingw-w64 project",
+        passed_on="MinGW-w64's start-up code, the members named under it below, is "
+        "built from its crt folder, which Debian's copyright file of mingw-w64 says is in "
+        "the public domain.",
+        notice=PublicDomain("mingw-w64-crt/crt/crtexe.c"),
+    ),
+    Component(
         name="MinGW-w64 runtime",
         source="mingw-w64",
         files=("*",),
         licence="ZPL-2.1",
         debian_licence="ZPL-2.1",
         holders="the mingw-w64 project",
-        passed_on="MinGW-w64's run-time code is under the Zope Public License 2.1, "
+        passed_on="MinGW-w64's other run-time code is under the Zope Public License 2.1, "
         "which asks that its copyright notice, its conditions and its disclaimer, "
-        "below, travel with a copy of the program in its documents (the members "
-        "from its crt folder are in the public domain).",
+        "below, travel with a copy of the program in its documents.",
         notice=LicenceParagraphs("ZPL-2.1"),
     ),
 )

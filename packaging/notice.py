@@ -468,6 +468,12 @@ def notice_text(each):
     if isinstance(notice, ExceptionOnly):
         return [wrapped(f"Nothing: {notice.exception} lets the program be passed on under any terms.")]
     if isinstance(notice, PublicDomain):
+        if notice.path:
+            paragraph = copyright_of(each.origin).find_files_paragraph(notice.path)
+            terms = paragraph.license.synopsis if paragraph else "no paragraph"
+            if terms != "public-domain":
+                raise Failure(f"{each.component.name} is claimed to be in the public domain, but "
+                              f"{each.origin.copyright} gives {terms} for {notice.path}")
         return [wrapped(f"Nothing: {each.origin.copyright} says that they are in the public domain.")]
     copyright = copyright_of(each.origin)
     if isinstance(notice, (FileParagraph, SourceNotice)):

@@ -4,6 +4,7 @@
 (packaging/components.py): on small link maps of files of this machine's
 own packages, what each notice, copyright file and bill of materials says,
 and above all where the step must stop, saying why."""
+import dataclasses
 import json
 import os
 import re
@@ -167,6 +168,41 @@ class MuslNotice(Fixtures):
         write_map(os.path.join(self.work, "bare.map"), self.build, [f"{self.libc}(printf.lo)"], (), [self.libc])
         stopped = self.notice("bare", "text", status=1).stderr
         self.assertIn("which the notice step was not given (--source musl=DIR)", stopped)
+
+
+class MinGWNotice(Fixtures):
+    """MinGW-w64's start-up code, from its crt folder, in the public domain
+    and named member by member, apart from its other run-time code."""
+
+    def setUp(self):
+        super().setUp()
+        self.crt2 = owned(self, "mingw-w64-x86-64-dev", "crt2.o")
+        lib = os.path.dirname(self.crt2)
+        write_map(os.path.join(self.work, "mingw.map"), self.build,
+                  [f"{lib}/libmingw32.a(lib64_libmingw32_a-gccmain.o)",
+                   f"{lib}/libmingwex.a(lib64_libmingwex_a-mingw_matherr.o)"], (), [self.crt2])
+
+    def test_public_domain_members_named(self):
+        self.notice("mingw", "text")
+        text = self.read("mingw", "NOTICE")
+        for line in (r"MinGW-w64 start-up code [0-9].*", r"  licence:  LicenseRef-public-domain",
+                     r"  linked:   crt2\.o; libmingw32\.a: lib64_libmingw32_a-gccmain\.o",
+                     r"MinGW-w64 runtime [0-9].*", r"  licence:  ZPL-2\.1",
+                     r"  linked:   libmingwex\.a: lib64_libmingwex_a-mingw_matherr\.o",
+                     r"Nothing: /usr/share/doc/mingw-w64-x86-64-dev/copyright says that they are in\nthe public domain\."):
+            with self.subTest(line=line):
+                self.assertRegex(text, re.compile(f"^{line}$", re.MULTILINE))
+        self.assertEqual(self.read("mingw", "licence"), "MIT AND LicenseRef-public-domain AND ZPL-2.1\n")
+
+    def test_a_claim_that_its_copyright_file_denies_stops_the_notice(self):
+        start_up = next(c for c in components.COMPONENTS if c.name == "MinGW-w64 start-up code")
+        claimed = dataclasses.replace(start_up, notice=components.PublicDomain("mingw-w64-crt/stdio/acrt_iob_func.c"))
+        copyright = "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
+        origin = notice.Origin("mingw-w64-x86-64-dev", "all", "10.0.0-3", "mingw-w64", "10.0.0-3", "", copyright)
+        with self.assertRaises(notice.Failure) as stopped:
+            notice.notice_text(notice.Linked(claimed, "10.0.0-3", origin, ()))
+        self.assertEqual(str(stopped.exception), f"MinGW-w64 start-up code is claimed to be in the public domain, "
+                         f"but {copyright} gives ZPL-2.1 for mingw-w64-crt/stdio/acrt_iob_func.c")
 
 
 class ClaimedBy(unittest.TestCase):
