@@ -1,0 +1,2 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT

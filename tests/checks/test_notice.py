@@ -12,6 +12,7 @@ import unittest
 
 from checks.fixtures import TOP, Fixtures, owned, write_map
 
+import bom_check
 import components
 import notice
 
@@ -87,6 +88,9 @@ class NoticeOfALink(Fixtures):
             with self.subTest(line=line):
                 self.assertRegex(text, re.compile(f"^{line}$", re.MULTILINE))
         self.assertIn("permission notice, below, travel with a copy", one_line(text))
+        with open(os.path.join(self.work, "linked.cdx.json"), encoding="utf-8") as file:
+            self.assertEqual(bom_check.notice_problems(json.load(file), os.path.join(self.work, "linked", "copyright")),
+                             [], "the bill names what the copyright file's Components name")
         parsed = Copyright(text.splitlines(True), strict=True)
         program = parsed.find_files_paragraph("usr/bin/altsum")
         holders = [line.strip() for line in program.copyright.splitlines()]
@@ -153,7 +157,11 @@ class MuslNotice(Fixtures):
             with self.subTest(line=line):
                 self.assertRegex(text, re.compile(f"^{line}$", re.MULTILINE))
         self.assertNotIn("what the code does", text)
+        self.assertNotIn("2. Redistributions in binary form", text, "Debian's words, not the file's")
         self.assertEqual(self.read("musl", "licence"), "MIT AND BSD-2-Clause\n")
+        with open(os.path.join(self.work, "musl.cdx.json"), encoding="utf-8") as file:
+            self.assertEqual(bom_check.notice_problems(json.load(file), os.path.join(self.work, "musl", "NOTICE")),
+                             [], "the bill names what the notice names")
 
     def test_a_member_under_other_terms_stops_the_notice(self):
         stopped = self.musl_notice("regex", ["printf.lo", "regcomp.lo"], status=1).stderr
