@@ -38,6 +38,17 @@ else()
         "${target_deb} comes from: package or source")
 endif()
 
+# Debian's source of the same musl, which the notice step reads for the
+# terms of each member that the link takes.
+if(NOT ALTSUM_MATRIX_ROW)
+    execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/musl-from-source.sh source
+        OUTPUT_VARIABLE musl_source_dir OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE musl_failed)
+    if(musl_failed)
+        message(FATAL_ERROR "no source of musl, whose members' terms the notice of the tarball of "
+            "${target_deb} gives (above)")
+    endif()
+endif()
+
 # libgcc as the CPU's toolchain has it.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} --target=${target_triple} -print-libgcc-file-name
     OUTPUT_VARIABLE musl_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -9,6 +9,8 @@
 # Windows, the .zip.
 include(GNUInstallDirs)
 set(licence ${PROJECT_SOURCE_DIR}/LICENSES/MIT.txt)
+# Who supplies altsum, as its packages and bills of materials name it.
+set(vendor "the altsum authors")
 
 # The downloads that this build packs, each named here, and the name of the
 # release's source archive, which packaging/release.sh makes.
@@ -35,9 +37,16 @@ endif()
 # terms that packaging/components.py gives each part. FORMAT is text, for a
 # NOTICE, or debian, for a .deb's copyright file; PATH is the program's path
 # in the download; DOWNLOADS name the downloads that hold it.
-# A build for a row of the test matrix (ALTSUM_MATRIX_ROW) makes no notice:
-# it packs nothing, and the release's builds make them all.
+# The bill names the download that it describes, with its SHA-256, which
+# only the download's own bytes give, and the download carries the notice:
+# so the build writes each bill without it, in bills/, and once CPack has
+# made the download, cmake/download-bill.cmake writes the bill beside it.
+# musl's notice is checked member by member against Debian's source of musl
+# (cmake/musl.cmake). A build for a row of the test matrix
+# (ALTSUM_MATRIX_ROW) makes no notice: it packs nothing, and the release's
+# builds make them all.
 set(notices ${PROJECT_BINARY_DIR}/notices)
+set(bills ${PROJECT_BINARY_DIR}/bills)
 if((WIN32 OR ALTSUM_CPU) AND NOT ALTSUM_MATRIX_ROW)
     # Debian's own Python, whose python3-debian reads the parts' copyright
     # files.
@@ -58,12 +67,17 @@ function(add_notice name program format path)
     else()
         set(notice ${out_dir}/NOTICE)
     endif()
-    list(TRANSFORM ARGN PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE boms)
+    list(TRANSFORM ARGN PREPEND ${bills}/ OUTPUT_VARIABLE boms)
     list(TRANSFORM boms APPEND .cdx.json)
+    set(sources)
+    if(musl_source_dir)
+        set(sources --source musl=${musl_source_dir} --target ${target_musl})
+    endif()
     add_custom_command(OUTPUT ${notice} ${out_dir}/licence ${boms}
         COMMAND ${ALTSUM_DEBIAN_PYTHON} ${PROJECT_SOURCE_DIR}/packaging/notice.py ${format}
             $<TARGET_FILE:${program}>.map ${PROJECT_BINARY_DIR} ${path} ${PROJECT_VERSION} ${out_dir}
-            ${boms}
+            ${boms} --built $<TARGET_FILE:${program}> --time ${source_date_epoch}
+            --supplier ${vendor} --author ${ALTSUM_MAINTAINER} ${sources}
         DEPENDS ${program} ${PROJECT_SOURCE_DIR}/packaging/notice.py
             ${PROJECT_SOURCE_DIR}/packaging/components.py ${licence}
         VERBATIM)
@@ -235,6 +249,8 @@ set(altsum_build \"${PROJECT_BINARY_DIR}\")
 set(altsum_directory_mode ${directory_mode})
 set(altsum_program_mode ${program_mode})
 set(altsum_file_mode ${file_mode})
+set(altsum_python \"${ALTSUM_DEBIAN_PYTHON}\")
+set(altsum_downloads \"${packages}\")
 ")
 if(WIN32)
     file(APPEND ${cpack_options} "set(altsum_msi_file \"${msi_file}\")
@@ -249,9 +265,10 @@ include(\"${PROJECT_SOURCE_DIR}/cmake/rpm-licence.cmake\")
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${cpack_options})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged-modes-and-dates.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/download-bill.cmake)
 
 set(CPACK_PACKAGE_NAME altsum)
-set(CPACK_PACKAGE_VENDOR "the altsum authors")
+set(CPACK_PACKAGE_VENDOR "${vendor}")
 set(CPACK_PACKAGE_CONTACT "${ALTSUM_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -5,6 +5,9 @@
 and its bill of materials, from the link map of the very program that ships.
 
     notice.py FORMAT MAP BUILD_DIR PROGRAM VERSION OUT_DIR [BOM...]
+              --built BUILT --time EPOCH --supplier NAME --author CONTACT
+              [--source NAME=DIR --target TRIPLE]
+    notice.py download BOM DOWNLOAD OUT
 
 FORMAT   text, for OUT_DIR/NOTICE; or debian, for OUT_DIR/copyright, a .deb's
          copyright file in Debian's machine-readable format
@@ -12,27 +15,41 @@ MAP      the link map of the program (ld -Map); the inputs under BUILD_DIR,
          or named relative to it, are altsum's own
 PROGRAM  the program's path in the download, as the notice names it
 BOM      each bill of materials to write, in CycloneDX 1.6's JSON: one for
-         each download that holds the program
+         each download that holds the program. It describes the program
+         (BUILT, the file that the download holds) and its parts; the
+         download itself is made from the notice, so it comes after: the
+         second form, run once the download is made, writes OUT, the bill
+         that names the download with its SHA-256, and only then the serial
+         number, a UUID derived from all the rest
+EPOCH    the commit's time (SOURCE_DATE_EPOCH), the bill's timestamp
+NAME     altsum's supplier; CONTACT "NAME <ADDRESS>", the bill's author
+DIR      Debian's source of the component NAME, for the terms of each of its
+         members (components.py's member_sources); TRIPLE the target's
 
 Also writes OUT_DIR/licence, the program's licences as one SPDX expression
 (the RPM's License). Each input of the link from outside the build must be
 claimed by a component of packaging/components.py, which says what its terms
 ask; the notice opens with what a copy must carry, then names each
 component with its version, its licence and what the link took from it,
-then carries the texts that their terms ask for. The versions come from
-dpkg, the texts from each component's own copyright file.
+then carries the texts that their terms ask for. The versions and each
+part's maintainer come from dpkg, each package's SHA-256 from apt's record
+of Debian's archive, the texts from each component's own copyright file.
 """
+import argparse
+import datetime
 import fnmatch
+import glob
+import hashlib
 import json
 import os
+import re
 import subprocess
 import sys
 import textwrap
+import uuid
 from dataclasses import dataclass
 
-from debian.copyright import Copyright
-
-from components import COMPONENTS, ExceptionOnly, FileParagraph
+from components import COMPONENTS, ExceptionOnly, FileParagraph, PublicDomain, SourceNotice
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ALTSUM_LICENCE = os.path.join(HERE, "..", "LICENSES", "MIT.txt")
@@ -40,6 +57,35 @@ ALTSUM_LICENCE = os.path.join(HERE, "..", "LICENSES", "MIT.txt")
 
 class Failure(Exception):
     pass
+
+
+# The namespace of the bills' serial numbers, which are UUIDs of version 5
+# (RFC 9562): the same content, the same number.
+BILL_NAMESPACE = uuid.uuid5(uuid.NAMESPACE_URL, "urn:altsum:bill-of-materials")
+
+
+def serial_number(bom):
+    """The bill's serial number: derived from all of it but the number, in
+    JSON with its keys sorted and no blanks."""
+    content = {key: value for key, value in bom.items() if key != "serialNumber"}
+    canonical = json.dumps(content, sort_keys=True, separators=(",", ":"), ensure_ascii=False)
+    return f"urn:uuid:{uuid.uuid5(BILL_NAMESPACE, canonical)}"
+
+
+def sha(algorithm, path):
+    digest = hashlib.new(algorithm)
+    with open(path, "rb") as file:
+        for block in iter(lambda: file.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
+
+
+def contact(maintainer):
+    """A Maintainer field ("NAME <ADDRESS>") as CycloneDX's contact."""
+    found = re.fullmatch(r"\s*(.*?)\s*<([^>]+)>\s*", maintainer)
+    if not found:
+        raise Failure(f"no name and address in the maintainer {maintainer!r}")
+    return {"name": found.group(1), "email": found.group(2)}
 
 
 @dataclass(frozen=True)
@@ -66,6 +112,8 @@ class Origin:
     source_version: str
     built_using: str
     copyright: str
+    maintainer: str = ""
+    sha256: str = ""       # the package's, or for a source, its .dsc's
 
     def purl(self):
         if not self.package:
@@ -86,6 +134,8 @@ class Linked:
     version: str
     origin: Origin
     inputs: tuple
+
+    source_tree: str = ""  # Debian's source of it, where member_sources ask
 
     def heading(self):
         return f"{self.component.name} {self.version}"
@@ -142,8 +192,9 @@ def origins(paths):
         if os.path.isfile(os.path.join(built, "SOURCE")):
             with open(os.path.join(built, "SOURCE")) as source:
                 fields = dict(line.rstrip("\n").split(": ", 1) for line in source if ": " in line)
+            maintainer, dsc = source_record(fields["Source"], fields["Version"])
             found[path] = Origin("", "source", fields["Version"], fields["Source"], fields["Version"],
-                                 "", os.path.join(built, "copyright"))
+                                 "", os.path.join(built, "copyright"), maintainer, dsc)
         else:
             for candidate in (os.path.normpath(path), os.path.realpath(path)):
                 asked.setdefault(candidate, path)
@@ -158,18 +209,72 @@ def origins(paths):
         package, path = line.split(": ", 1)
         if path in asked:
             owners.setdefault(asked[path], package.split(",")[0])
-    fields = "${Package}\t${Architecture}\t${Version}\t${source:Package}\t${source:Version}\t${Built-Using}\n"
+    fields = ("${Package}\t${Architecture}\t${Version}\t${source:Package}\t${source:Version}"
+              "\t${Built-Using}\t${Maintainer}\n")
     facts = {}
     for line in run("dpkg-query", "-W", f"-f={fields}", *sorted(set(owners.values()))).splitlines():
-        package, architecture, version, source, source_version, built_using = line.split("\t")
-        facts[package] = (architecture, version, source, source_version, built_using)
+        package, architecture, version, source, source_version, built_using, maintainer = line.split("\t")
+        facts[package] = (architecture, version, source, source_version, built_using, maintainer)
         facts[f"{package}:{architecture}"] = facts[package]
     for path, package in owners.items():
-        architecture, version, source, source_version, built_using = facts[package]
+        architecture, version, source, source_version, built_using, maintainer = facts[package]
         name = package.split(":")[0]
         found[path] = Origin(name, architecture, version, source, source_version, built_using,
-                             f"/usr/share/doc/{name}/copyright")
+                             f"/usr/share/doc/{name}/copyright", maintainer,
+                             package_sha256(name, architecture, version))
     return found
+
+
+def records(text):
+    """apt-cache's records, each as its fields (a field's continuation lines
+    joined to it)."""
+    for block in text.split("\n\n"):
+        fields, name = {}, None
+        for line in block.splitlines():
+            if line[:1] in (" ", "\t") and name:
+                fields[name] += "\n" + line.strip()
+            elif ":" in line:
+                name, _, value = line.partition(":")
+                fields[name] = value.strip()
+        if fields:
+            yield fields
+
+
+def apt_cache(*arguments):
+    """apt-cache's answer. Debian's container images keep no cache of apt's
+    lists, which apt-cache then makes anew, for seconds, at every call: it
+    keeps one here, which it makes again when the lists change."""
+    cache = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "altsum", "apt")
+    os.makedirs(cache, exist_ok=True)
+    return subprocess.run(["apt-cache", "-o", f"Dir::Cache::pkgcache={cache}/pkgcache.bin",
+                           "-o", f"Dir::Cache::srcpkgcache={cache}/srcpkgcache.bin", *arguments],
+                          capture_output=True, text=True).stdout
+
+
+def package_sha256(name, architecture, version):
+    """The SHA-256 that Debian's archive gives the package, from apt's
+    record of it."""
+    package = name if architecture == "all" else f"{name}:{architecture}"
+    shown = apt_cache("show", f"{package}={version}")
+    for record in records(shown):
+        if record.get("Version") == version and record.get("SHA256"):
+            return record["SHA256"]
+    raise Failure(f"apt has no record of {package} {version}, whose SHA-256 the bill of materials "
+                  "gives: run apt-get update")
+
+
+def source_record(source, version):
+    """The maintainer of Debian's source package, and its .dsc's SHA-256,
+    from apt's record of the archive's sources."""
+    for record in records(apt_cache("showsrc", "--only-source", source)):
+        if record.get("Version") != version:
+            continue
+        for line in record.get("Checksums-Sha256", "").splitlines():
+            digest, _, name = line.partition(" ")
+            if name.endswith(".dsc"):
+                return record["Maintainer"], digest
+    raise Failure(f"apt has no record of Debian's source {source} {version}, whose .dsc's SHA-256 the "
+                  "bill of materials gives: it needs a deb-src line and apt-get update (.ci/run adds one)")
 
 
 def claimed_by(name, origin):
@@ -188,9 +293,12 @@ def claimed_by(name, origin):
     return None, None
 
 
-def components_linked(inputs, build_dir):
+def components_linked(inputs, build_dir, sources=None, target=""):
     """Each component that the link took inputs from, in the order of
-    COMPONENTS; fails, naming them, where an input has none."""
+    COMPONENTS; fails, naming them, where an input has none. SOURCES maps
+    a Debian source package's name to the folder of its source, which a
+    component's member_sources read, for the CPU of the TARGET triple."""
+    sources = sources or {}
     external = [i for i in inputs
                 if os.path.isabs(i.path) and not i.path.startswith(build_dir.rstrip("/") + "/")]
     where = origins(sorted({i.path for i in external}))
@@ -209,14 +317,73 @@ def components_linked(inputs, build_dir):
                       + "\n".join(unclaimed) + "\nA new component must give the terms under which it may ship.")
     order = {c.name: n for n, c in enumerate(COMPONENTS)}
     by_name = {c.name: c for c in COMPONENTS}
-    linked = [Linked(by_name[name], version, origin, tuple(found))
+    linked = [Linked(by_name[name], version, origin, tuple(found), sources.get(origin.source, ""))
               for (name, version, origin), found in taken.items()]
     for each in linked:
         if each.component.run_time_only and each.in_program():
             raise Failure(f"the link took {', '.join(i.name() for i in each.inputs)} of "
                           f"{each.component.name}, whose terms would ask that its source ship with the "
                           "program: link the program without it")
+        if each.component.member_sources:
+            check_member_terms(each, target)
     return sorted(linked, key=lambda l: (order[l.component.name], l.version, l.origin.describe()))
+
+
+def source_files(tree, patterns, arch, given):
+    """The source files, relative to TREE, that the input GIVEN may have
+    been built from: those that the first of PATTERNS to name any names."""
+    stem = glob.escape(os.path.splitext(given.member or os.path.basename(given.path))[0])
+    for alternatives in patterns:
+        found = sorted({path for pattern in alternatives.split()
+                        for path in glob.glob(os.path.join(glob.escape(tree),
+                                                           pattern.format(stem=stem, arch=arch)))})
+        if found:
+            return [os.path.relpath(path, tree) for path in found]
+    return []
+
+
+def source_arch(tree, target):
+    """The source's folder for the target's CPU: the longest name under
+    TREE/arch that the triple's CPU begins with."""
+    cpu = target.split("-")[0]
+    arches = [name for name in os.listdir(os.path.join(tree, "arch")) if cpu.startswith(name)]
+    if not arches:
+        raise Failure(f"{tree}/arch has no folder for the CPU of {target or '(no target)'}")
+    return max(arches, key=len)
+
+
+def check_member_terms(each, target):
+    """Each input of the component comes from a source file that its
+    copyright file covers with a paragraph under the component's licence;
+    the build stops on the first that does not, naming the paragraph."""
+    component = each.component
+    if not each.source_tree:
+        raise Failure(f"the terms of each member of {component.name} come from Debian's source of "
+                      f"{each.origin.source}, which the notice step was not given (--source "
+                      f"{each.origin.source}=DIR)")
+    arch = source_arch(each.source_tree, target)
+    copyright = copyright_of(each.origin)
+    for given in each.inputs:
+        paths = source_files(each.source_tree, component.member_sources, arch, given)
+        if not paths:
+            raise Failure(f"{given.name()} of {component.name}: no source file of it in "
+                          f"{each.source_tree} ({'; '.join(component.member_sources)})")
+        for path in paths:
+            check_file_terms(each, copyright, given, path)
+
+
+def check_file_terms(each, copyright, given, path):
+    component = each.component
+    paragraph = copyright.find_files_paragraph(path)
+    if paragraph is None:
+        raise Failure(f"{given.name()} of {component.name}: {each.origin.copyright} covers no "
+                      f"file {path}")
+    if spdx_name(paragraph.license.synopsis) != component.licence.lower():
+        raise Failure(f"{given.name()}, from {path}, is under {paragraph.license.synopsis}, not "
+                      f"{component.name}'s {component.licence}: {each.origin.copyright}'s paragraph "
+                      f"\"Files: {' '.join(paragraph.files)}\", License: "
+                      f"{paragraph.license.synopsis}. It needs a component of its own in "
+                      "packaging/components.py, before this one")
 
 
 def wrapped(text, indent="", first=""):
@@ -268,6 +435,9 @@ def summary(linked):
 
 
 def copyright_of(origin):
+    # Only the notices read copyright files: the rest of this module needs
+    # nothing but Python itself.
+    from debian.copyright import Copyright
     with open(origin.copyright, encoding="utf-8") as file:
         return Copyright(file, strict=False)
 
@@ -286,8 +456,9 @@ def licence_text(copyright, paragraph):
 def spdx_name(debian_name):
     """A licence's name in Debian's copyright format as SPDX's, in lower
     case: mostly the same name, but for the MIT licence, which Debian calls
-    Expat."""
-    return {"expat": "mit"}.get(debian_name.lower(), debian_name.lower())
+    Expat, and the public domain, for which SPDX has no id."""
+    return {"expat": "mit", "public-domain": "licenseref-public-domain"}.get(
+        debian_name.lower(), debian_name.lower())
 
 
 def notice_text(each):
@@ -296,8 +467,16 @@ def notice_text(each):
     notice = each.component.notice
     if isinstance(notice, ExceptionOnly):
         return [wrapped(f"Nothing: {notice.exception} lets the program be passed on under any terms.")]
+    if isinstance(notice, PublicDomain):
+        if notice.path:
+            paragraph = copyright_of(each.origin).find_files_paragraph(notice.path)
+            terms = paragraph.license.synopsis if paragraph else "no paragraph"
+            if terms != "public-domain":
+                raise Failure(f"{each.component.name} is claimed to be in the public domain, but "
+                              f"{each.origin.copyright} gives {terms} for {notice.path}")
+        return [wrapped(f"Nothing: {each.origin.copyright} says that they are in the public domain.")]
     copyright = copyright_of(each.origin)
-    if isinstance(notice, FileParagraph):
+    if isinstance(notice, (FileParagraph, SourceNotice)):
         paragraphs = [copyright.find_files_paragraph(notice.path)]
         if paragraphs[0] is None:
             raise Failure(f"{each.origin.copyright} covers no file {notice.path}")
@@ -312,9 +491,28 @@ def notice_text(each):
             raise Failure(f"{each.component.name}'s licence is {each.component.licence}, but "
                           f"{each.origin.copyright} gives {paragraph.license.synopsis} for what "
                           "its notice quotes")
+    if isinstance(notice, SourceNotice):
+        return opening_comment(each, notice.path)
     holders = dict.fromkeys(line.strip() for p in paragraphs for line in p.copyright.splitlines())
     lines = [f"Copyright {holder}" for holder in holders if holder]
     return lines + [""] + licence_text(copyright, paragraphs[0]).splitlines()
+
+
+def opening_comment(each, path):
+    """The comment that opens the source file PATH of Debian's source of
+    the component, as its lines read without the comment's marks."""
+    if not each.source_tree:
+        raise Failure(f"{each.component.name}'s notice is in its source file {path}, in Debian's "
+                      f"source of {each.origin.source}, which the notice step was not given")
+    with open(os.path.join(each.source_tree, path), encoding="utf-8") as file:
+        text = file.read()
+    found = re.match(r"\s*/\*(.*?)\*/", text, re.DOTALL)
+    if not found or "Copyright" not in found.group(1):
+        raise Failure(f"{path} of {each.origin.source} does not open with its copyright notice")
+    lines = [re.sub(r"^\s*\* ?", "", line).rstrip() for line in found.group(1).strip("\n").splitlines()]
+    while lines and not lines[-1]:
+        lines.pop()
+    return lines
 
 
 def text_notice(linked, program, version):
@@ -378,43 +576,97 @@ def spdx_licence(linked):
 def spdx_licences(expression):
     """A licence as CycloneDX gives it: one SPDX identifier by its id, which
     the schema checks; an expression as an expression."""
-    if " " in expression:
+    if " " in expression or expression.startswith("LicenseRef-"):
         return [{"expression": expression}]
     return [{"license": {"id": expression}}]
 
 
-def bill_of_materials(linked, version):
+def part_properties(each):
+    """Where the purl's package has another version than the part's own
+    (a cross toolchain's package, a rebuild's), which version is which."""
+    if not each.origin.package or each.origin.version == each.version:
+        return []
+    source = each.origin.source
+    if each.version != each.origin.source_version:
+        source = next(used.partition(" (= ")[0] for used in each.origin.built_using.split(", ")
+                      if used.endswith(f"(= {each.version})"))
+    return [{"name": "altsum:source-version", "value": f"{source} {each.version}"},
+            {"name": "altsum:package-version", "value": f"{each.origin.package} {each.origin.version}"}]
+
+
+def bill_of_materials(linked, version, built, time, supplier, author):
+    """The bill of the program BUILT and its parts; the download that it
+    describes is named in it later (describe_download)."""
     components = []
     for each in linked:
         component = {
             "type": "library",
             "bom-ref": f"{each.component.name}, {each.origin.purl()}",
+            "supplier": {"name": "Debian", "url": ["https://www.debian.org/"],
+                         "contact": [contact(each.origin.maintainer)]},
             "name": each.component.name,
             "version": each.version,
+            "hashes": [{"alg": "SHA-256", "content": each.origin.sha256}],
             "licenses": spdx_licences(each.component.licence),
             "purl": each.origin.purl(),
             "evidence": {"occurrences": [{"location": i.name()} for i in each.inputs]},
         }
         if not each.in_program():
             component["description"] = "loaded where the program runs: no part of this download"
+        properties = part_properties(each)
+        if properties:
+            component["properties"] = properties
         components.append(component)
     refs = [c["bom-ref"] for c in components]
+    moment = datetime.datetime.fromtimestamp(int(time), datetime.timezone.utc)
     bom = {
         "bomFormat": "CycloneDX",
         "specVersion": "1.6",
         "version": 1,
         "metadata": {
+            "timestamp": moment.strftime("%Y-%m-%dT%H:%M:%SZ"),
+            "authors": [contact(author)],
+            "tools": {"components": [{
+                "type": "application",
+                "supplier": {"name": supplier},
+                "name": "notice.py",
+                "version": version,
+                "description": "altsum's packaging/notice.py, which makes the bill from the link "
+                               "map of the program",
+            }]},
             "component": {
                 "type": "application",
                 "bom-ref": "altsum",
+                "supplier": {"name": supplier},
                 "name": "altsum",
                 "version": version,
+                "hashes": [{"alg": "SHA-512", "content": sha("sha512", built)}],
                 "licenses": spdx_licences("MIT"),
+                "purl": f"pkg:generic/altsum@{version}",
             },
         },
         "components": components,
         "dependencies": [{"ref": "altsum", "dependsOn": refs}] + [{"ref": r, "dependsOn": []} for r in refs],
     }
+    return bom
+
+
+def describe_download(bom, download):
+    """The bill, naming the download that it describes with its SHA-256,
+    and numbered from its content."""
+    bom = json.loads(json.dumps(bom))
+    bom.pop("serialNumber", None)
+    bom["metadata"]["component"]["externalReferences"] = [{
+        "type": "distribution",
+        "url": os.path.basename(download),
+        "comment": "the download that this bill of materials describes",
+        "hashes": [{"alg": "SHA-256", "content": sha("sha256", download)}],
+    }]
+    head = {"bomFormat": bom.pop("bomFormat"), "specVersion": bom.pop("specVersion")}
+    return {**head, "serialNumber": serial_number({**head, **bom}), **bom}
+
+
+def as_json(bom):
     return json.dumps(bom, indent=2, ensure_ascii=False) + "\n"
 
 
@@ -423,27 +675,44 @@ def write(path, text):
         file.write(text)
 
 
-def main(format, map_path, build_dir, program, version, out_dir, *boms):
-    if format not in ("text", "debian"):
-        raise Failure(f"no such format: {format} (text or debian)")
-    inputs = link_inputs(map_path)
+def main(arguments):
+    if arguments[:1] == ["download"]:
+        if len(arguments) != 4:
+            raise Failure("usage: notice.py download BOM DOWNLOAD OUT")
+        _, draft, download, out = arguments
+        with open(draft, encoding="utf-8") as file:
+            write(out, as_json(describe_download(json.load(file), download)))
+        return
+    parser = argparse.ArgumentParser(prog="notice.py", usage=__doc__)
+    for name in ("format", "map", "build_dir", "program", "version", "out_dir"):
+        parser.add_argument(name)
+    parser.add_argument("boms", nargs="*")
+    for name in ("--built", "--time", "--supplier", "--author"):
+        parser.add_argument(name, required=True)
+    parser.add_argument("--source", action="append", default=[])
+    parser.add_argument("--target", default="")
+    given = parser.parse_args(arguments)
+    if given.format not in ("text", "debian"):
+        raise Failure(f"no such format: {given.format} (text or debian)")
+    sources = dict(source.split("=", 1) for source in given.source)
+    inputs = link_inputs(given.map)
     if not inputs:
-        raise Failure(f"{map_path} lists no input of the link")
-    linked = components_linked(inputs, os.path.abspath(build_dir))
-    os.makedirs(out_dir, exist_ok=True)
-    write(os.path.join(out_dir, "licence"), spdx_licence(linked))
-    if format == "text":
-        write(os.path.join(out_dir, "NOTICE"), text_notice(linked, program, version))
+        raise Failure(f"{given.map} lists no input of the link")
+    linked = components_linked(inputs, os.path.abspath(given.build_dir), sources, given.target)
+    os.makedirs(given.out_dir, exist_ok=True)
+    write(os.path.join(given.out_dir, "licence"), spdx_licence(linked))
+    if given.format == "text":
+        write(os.path.join(given.out_dir, "NOTICE"), text_notice(linked, given.program, given.version))
     else:
-        write(os.path.join(out_dir, "copyright"), debian_copyright(linked, program))
-    for bom in boms:
-        write(bom, bill_of_materials(linked, version))
+        write(os.path.join(given.out_dir, "copyright"), debian_copyright(linked, given.program))
+    bom = as_json(bill_of_materials(linked, given.version, given.built, given.time, given.supplier,
+                                    given.author))
+    for path in given.boms:
+        write(path, bom)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 7:
-        sys.exit(__doc__)
     try:
-        main(*sys.argv[1:])
+        main(sys.argv[1:])
     except Failure as failure:
         sys.exit(f"notice: {failure}")

@@ -122,9 +122,12 @@ def downloads():
 
 def bom_check(download, notice, link_map, program, built=None):
     """A download's bill of materials follows its notice and the link of its
-    program (tests/bom-check.py says how)."""
-    args = ["/usr/bin/python3", TOP / "tests" / "bom-check.py",
-            DIST / f"{Path(download).name}.cdx.json", notice, "--map", link_map, "--program", program]
+    program, and describes the download that SHA256SUMS lists, at the
+    commit's time, as git gives it (tests/bom_check.py says how)."""
+    commit_time = run(["git", "-C", TOP, "log", "-1", "--format=%ct"]).stdout.strip()
+    args = ["/usr/bin/python3", TOP / "tests" / "bom_check.py",
+            DIST / f"{Path(download).name}.cdx.json", notice, "--map", link_map, "--program", program,
+            "--sums", DIST / "SHA256SUMS", "--time", commit_time]
     if built:
         args += ["--built", built]
     done = run(args, check=False)

@@ -1,0 +1,220 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
+"""Guards the packaging check's check of a bill of materials
+(tests/bom_check.py): it passes the bill that the notice step writes of a
+small link, once the bill names its download, and fails each way that a
+bill can be wrong, saying why: against CycloneDX's schema, the notice, the
+fields that a bill must hold, the link map, dpkg's and apt's records of
+each part, the program, the commit's time and the release's SHA256SUMS."""
+import json
+import os
+import subprocess
+import sys
+
+from checks.fixtures import NOTICE_PY, PYTHON, TESTS, Fixtures, owned, write_map
+
+import bom_check
+import notice
+
+
+class BillOfALink(Fixtures):
+    """The bill of the fixture link that takes crti.o, libgcc.a(cpuinfo.o)
+    and libc.so.6, with /bin/true for the program (it needs libc.so.6
+    alone), describing a small download beside it."""
+    MODULES = {**Fixtures.MODULES, "jsonschema": "python3-jsonschema"}
+
+    def setUp(self):
+        super().setUp()
+        self.linked_map("linked")
+        self.notice("linked", "text")
+        with open(os.path.join(self.work, "linked.cdx.json"), encoding="utf-8") as file:
+            self.draft = json.load(file)
+        self.download = os.path.join(self.work, "altsum-1.0-fixture.tar.gz")
+        with open(self.download, "wb") as file:
+            file.write(b"the download's bytes")
+        self.sums = os.path.join(self.work, "SHA256SUMS")
+        with open(self.sums, "w", encoding="utf-8") as file:
+            subprocess.run(["sha256sum", "--", os.path.basename(self.download)], cwd=self.work, check=True,
+                           stdout=file)
+
+    def bill(self, edit=None, after=None):
+        """The bill that the notice step makes of the draft, edited by EDIT
+        (the draft) or AFTER (the bill itself, numbered again unless AFTER
+        sets the number); its path."""
+        draft = json.loads(json.dumps(self.draft))
+        if edit:
+            edit(draft)
+        draft_path = os.path.join(self.work, "draft.cdx.json")
+        with open(draft_path, "w", encoding="utf-8") as file:
+            json.dump(draft, file)
+        bill = self.download + ".cdx.json"
+        done = subprocess.run([PYTHON, NOTICE_PY, "download", draft_path, self.download, bill],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        if after:
+            with open(bill, encoding="utf-8") as file:
+                bom = json.load(file)
+            number = bom["serialNumber"]
+            after(bom)
+            if bom["serialNumber"] == number:
+                bom["serialNumber"] = notice.serial_number(bom)
+            with open(bill, "w", encoding="utf-8") as file:
+                json.dump(bom, file)
+        return bill
+
+    def problems(self, bill, **sources):
+        given = dict(link_map=os.path.join(self.work, "linked.map"), program="/bin/true",
+                     sums=self.sums, time="1700000000")
+        given.update(sources)
+        return bom_check.problems(bill, os.path.join(self.work, "linked", "NOTICE"), **given)
+
+    def test_the_bill_passes(self):
+        self.assertEqual(self.problems(self.bill()), [])
+
+    def test_each_fault_fails_with_its_reason(self):
+        def part(n):
+            return lambda bom: bom["components"][n]
+
+        def setter(where, key, value):
+            return lambda bom: where(bom).__setitem__(key, value)
+
+        def dropper(where, key):
+            return lambda bom: where(bom).pop(key)
+
+        def metadata(bom):
+            return bom["metadata"]
+
+        def altsum(bom):
+            return bom["metadata"]["component"]
+
+        libgcc = part(2)
+        libgcc_purl = self.draft["components"][2]["purl"]
+        installed = libgcc_purl.split("@")[1].split("?")[0]
+        other = libgcc_purl.replace(f"@{installed}?", "@0.0-0?")
+        for name, edit, after, reason in (
+                ("a licence that SPDX lacks",
+                 setter(part(0), "licenses", [{"license": {"id": "LGPL-2.1-or-later-ish"}}]), None,
+                 "components/0/licenses: "),
+                ("a version that is a number", setter(part(0), "version", 2), None,
+                 "components/0/version: 2 is not of type 'string'"),
+                ("another version than the notice's and its package's", setter(libgcc, "version", "0.1"),
+                 None, ("'libgcc 0.1'], the notice ",
+                        "it gives the version 0.1, which is none of its sources' (gcc-12 ")),
+                ("another member in place of the one the link took",
+                 setter(libgcc, "evidence", {"occurrences": [{"location": "libgcc.a(other.o)"}]}), None,
+                 "the link took ['libgcc.a(cpuinfo.o)'] that it does not name, and it names "
+                 "['libgcc.a(other.o)'] that the link did not take"),
+                ("a member beyond those the link took",
+                 setter(libgcc, "evidence", {"occurrences": [{"location": "libgcc.a(cpuinfo.o)"},
+                                                             {"location": "libgcc.a(other.o)"}]}), None,
+                 "the link took [] that it does not name, and it names ['libgcc.a(other.o)'] that the link "
+                 "did not take"),
+                ("a purl at another version than the installed package's", setter(libgcc, "purl", other),
+                 None, f"{other}: this machine has libgcc-12-dev:{self.arch} {installed}"),
+                ("no timestamp", dropper(metadata, "timestamp"), None, "it has no metadata.timestamp"),
+                ("another time than the commit's", setter(metadata, "timestamp", "2023-11-14T22:13:21Z"), None,
+                 "its timestamp is 2023-11-14T22:13:21Z, not the commit's 2023-11-14T22:13:20Z"),
+                ("no authors", dropper(metadata, "authors"), None, "it has no metadata.authors"),
+                ("no tools", dropper(metadata, "tools"), None, "it has no metadata.tools"),
+                ("no supplier of altsum", dropper(altsum, "supplier"), None, "it names no supplier of altsum"),
+                ("no supplier of a part", dropper(libgcc, "supplier"), None, "it names no supplier of libgcc"),
+                ("another supplier of a part",
+                 setter(libgcc, "supplier", {"name": "Debian", "contact": [{"name": "Someone"}]}), None,
+                 "its maintainer is Debian GCC Maintainers <debian-gcc@lists.debian.org>"),
+                ("no purl of altsum", dropper(altsum, "purl"), None, "altsum's purl None does not name altsum@1.0"),
+                ("altsum's purl at another version", setter(altsum, "purl", "pkg:generic/altsum@0.9"), None,
+                 "altsum's purl 'pkg:generic/altsum@0.9' does not name altsum@1.0"),
+                ("no hash of the program", dropper(altsum, "hashes"), None, "it gives no SHA-512 of the program"),
+                ("another program's hash", setter(altsum, "hashes", [{"alg": "SHA-512", "content": "0" * 128}]),
+                 None, f"it gives altsum the SHA-512 {'0' * 128}, but /bin/true has"),
+                ("no hash of a part", dropper(libgcc, "hashes"), None, "it gives no SHA-256 of libgcc"),
+                ("another hash of a part", setter(libgcc, "hashes", [{"alg": "SHA-256", "content": "0" * 64}]),
+                 None, f"it gives the SHA-256 {'0' * 64}, Debian's archive "),
+                ("no download", None, dropper(altsum, "externalReferences"),
+                 "it names no download that it describes, with its SHA-256"),
+                ("a serial number that its content does not give", None,
+                 setter(lambda bom: bom, "serialNumber", "urn:uuid:00000000-0000-5000-8000-000000000000"),
+                 "its serialNumber is urn:uuid:00000000-0000-5000-8000-000000000000, not urn:uuid:")):
+            with self.subTest(name):
+                found = self.problems(self.bill(edit, after))
+                reasons = reason if isinstance(reason, tuple) else (reason,)
+                self.assertEqual(len(found), len(reasons), found)
+                for expected, problem in zip(reasons, found):
+                    self.assertIn(expected, problem)
+
+    def test_the_described_download_against_SHA256SUMS(self):
+        name = os.path.basename(self.download)
+        for case, sums, reason in (
+                ("another hash", f"{'0' * 64}  {name}\n", f"SHA256SUMS {'0' * 64}"),
+                ("not listed", f"{'0' * 64}  other.tar.gz\n", f"SHA256SUMS does not list {name}")):
+            with self.subTest(case):
+                with open(self.sums, "w", encoding="utf-8") as file:
+                    file.write(sums)
+                found = bom_check.sums_problems(json.load(open(self.bill(), encoding="utf-8")), self.bill(),
+                                                self.sums)
+                self.assertEqual(len(found), 1, found)
+                self.assertIn(reason, found[0])
+
+    def test_a_bill_named_for_another_download(self):
+        bill = self.bill()
+        elsewhere = os.path.join(self.work, "altsum-1.0-other.tar.gz.cdx.json")
+        os.rename(bill, elsewhere)
+        found = self.problems(elsewhere, link_map=None)
+        self.assertEqual(found, ["it describes altsum-1.0-fixture.tar.gz, not the download whose bill it is "
+                                 "by its name"])
+
+    def test_command_line(self):
+        bill = self.bill()
+        notice = os.path.join(self.work, "linked", "NOTICE")
+        command = [sys.executable, os.path.join(TESTS, "bom_check.py"), bill, notice,
+                   "--map", os.path.join(self.work, "linked.map"), "--program", "/bin/true",
+                   "--sums", self.sums, "--time", "1700000000"]
+        done = subprocess.run(command, capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        done = subprocess.run(command[:-1] + ["1700000001"], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, f"bom-check: {bill}: its timestamp is 2023-11-14T22:13:20Z, not the "
+                         "commit's 2023-11-14T22:13:21Z\n")
+
+
+class BillOfACrossLink(Fixtures):
+    """A cross toolchain's parts: their packages have versions of their own
+    (12.2.0-14cross1), their parts the versions of the sources in their
+    Built-Using (gcc-12 12.2.0-14); the bill says which is which."""
+    MODULES = BillOfALink.MODULES
+
+    def test_versions_of_a_cross_toolchains_parts(self):
+        libgcc = owned(self, "libgcc-12-dev-armhf-cross", "libgcc.a")
+        start_up = owned(self, "libc6-dev-armhf-cross", "crti.o")
+        built_using = subprocess.run(["dpkg-query", "-W", "-f=${Built-Using}", "libgcc-12-dev-armhf-cross"],
+                                     capture_output=True, text=True, check=True).stdout
+        gcc = dict(u.strip().rstrip(")").split(" (= ") for u in built_using.split(","))["gcc-12"]
+        write_map(os.path.join(self.work, "cross.map"), self.build, [f"{libgcc}(_udivsi3.o)"], (),
+                  [start_up, libgcc])
+        self.notice("cross", "text")
+        text = self.read("cross", "NOTICE")
+        self.assertIn(f"\nlibgcc {gcc}\n", text)
+        self.assertIn("\nGNU C Library start-up files ", text)
+        self.assertRegex(text, r"GNU C Library start-up files .*\n.*\n.*\n  linked:   crti\.o\n")
+        with open(os.path.join(self.work, "cross.cdx.json"), encoding="utf-8") as file:
+            bom = json.load(file)
+        part = next(c for c in bom["components"] if c["name"] == "libgcc")
+        package = part["purl"].split("/")[-1].split("@")[0]
+        self.assertEqual(part["version"], gcc)
+        properties = {p["name"]: p["value"] for p in part["properties"]}
+        self.assertEqual(properties["altsum:source-version"], f"gcc-12 {gcc}")
+        path = os.path.join(self.work, "cross-edited.cdx.json")
+        for name, value, reason in (
+                ("altsum:source-version", "gcc-12 0", f"its altsum:source-version is 'gcc-12 0', not 'gcc-12 {gcc}'"),
+                ("altsum:package-version", f"{package} 0",
+                 f"its altsum:package-version is '{package} 0', not '{package} ")):
+            with self.subTest(name):
+                edited = json.loads(json.dumps(bom))
+                edited_part = next(c for c in edited["components"] if c["name"] == "libgcc")
+                edited_part["properties"] = [p if p["name"] != name else {"name": name, "value": value}
+                                             for p in edited_part["properties"]]
+                with open(path, "w", encoding="utf-8") as file:
+                    json.dump(edited, file)
+                found = bom_check.link_problems(edited, os.path.join(self.work, "cross.map"), "/bin/true", None)
+                self.assertEqual(len(found), 1, found)
+                self.assertIn(reason, found[0])
