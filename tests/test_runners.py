@@ -33,6 +33,10 @@ UNITTEST_CASES = [
     ("no test ran", ["pass"], ["-k", "no_such_test"], False, 1, "no test ran"),
     ("every test skipped", ["skip", "skip"], [], False, 1,
      "every test was skipped: nothing was checked"),
+    ("some subtests skipped", ["pass", "subtests skip"], [], False, 77,
+     "skipped, and so not checked here:\n  fixture.Cases.test_1 (case=1): not here"),
+    ("every subtest skipped", ["subtests skip"], [], False, 1,
+     "every test was skipped: nothing was checked"),
     ("a pattern keeps its tests", ["fail", "pass"], ["-k", "test_1"], False, 0, "Ran 1 test"),
     ("a pattern leaves out its tests", ["fail", "pass"], ["-x", "*.test_0"], False, 0,
      "Ran 1 test"),
@@ -43,6 +47,8 @@ BODIES = {
     "skip": "self.skipTest('not here')",
     "fail": "self.fail('wrong')",
     "error": "raise OSError('broken')",
+    "subtests skip": "for case in (1, 2):\n            with self.subTest(case=case):\n"
+                     "                self.skipTest('not here')",
 }
 
 

@@ -53,14 +53,41 @@ def selected(suite, kept, left_out):
         and not any(matches(test.id(), p) for p in left_out))
 
 
+class Result(unittest.TextTestResult):
+    """A result that knows which tests checked something: a test that passed
+    checked nothing when it skipped its every subtest."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.passed = set()
+        self.subtests_passed = set()
+        self.subtests_skipped = set()
+
+    def addSuccess(self, test):
+        super().addSuccess(test)
+        self.passed.add(test.id())
+
+    def addSubTest(self, test, subtest, err):
+        super().addSubTest(test, subtest, err)
+        if err is None:
+            self.subtests_passed.add(test.id())
+
+    def addSkip(self, test, reason):
+        super().addSkip(test, reason)
+        if hasattr(test, "test_case"):  # a subtest
+            self.subtests_skipped.add(test.test_case.id())
+
+    def checked_something(self):
+        return bool(self.passed - (self.subtests_skipped - self.subtests_passed))
+
+
 def verdict(result, under_ci):
     """The run's exit status, and what to say of it ("" for nothing)."""
-    ran_something = result.testsRun > len(result.skipped)
     if not result.wasSuccessful():
         return 1, ""
     if result.testsRun == 0:
         return 1, "no test ran"
-    if not ran_something:
+    if not result.checked_something():
         return 1, "every test was skipped: nothing was checked"
     if result.skipped:
         skips = "".join(f"\n  {test.id()}: {reason}" for test, reason in result.skipped)
@@ -80,7 +107,7 @@ def main(argv):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     suite = selected(unittest.defaultTestLoader.loadTestsFromNames(args.names),
                      args.kept, args.left_out)
-    result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
+    result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2, resultclass=Result).run(suite)
     status, message = verdict(result, bool(os.environ.get("CI")))
     if message:
         print(f"unittest_run.py: {message}", flush=True)
