@@ -1,0 +1,366 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
+"""What a person who double-clicks the Windows installer sees, under Wine
+and Xvfb.
+
+- Its pages, read from its own tables: the first says what it installs and
+  where, and on which PATH, with Install and Cancel; the pages of progress
+  have a bar that follows SetProgress and a line that follows ActionText;
+  the last says that altsum is installed and that a new console finds it,
+  or that it is removed.
+- The install, as a double-click runs it (msiexec /i at the full UI level):
+  each page comes, by its window's title, and is kept as a screenshot in
+  build/installer-screenshots/; the keys a person would press move on; then
+  a new console runs altsum from PATH. The removal, from Installed apps
+  (Wine's uninstaller), shows its progress and its end, and leaves no
+  altsum behind.
+- /qn shows no page at all, and installs and removes as before.
+
+The installer is the one that `cmake --workflow --preset windows` makes
+(build/windows, whose altsum-facts.sh names it); ALTSUM_WINDOWS_BUILD and
+ALTSUM_SCREENSHOTS name other folders. Each test has a Wine prefix and an
+X display of its own, both ended however it ends.
+"""
+import os
+import pwd
+import re
+import select
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WINDOWS_BUILD = os.environ.get("ALTSUM_WINDOWS_BUILD", os.path.join(TOP, "build", "windows"))
+SCREENSHOTS = os.environ.get("ALTSUM_SCREENSHOTS", os.path.join(TOP, "build", "installer-screenshots"))
+
+# The longest that any one step may take: Wine makes a new prefix in about
+# 20 s, and a page comes within seconds.
+PREFIX_WAIT = 300
+STEP_WAIT = 120
+
+TOOLS = {"wine": "wine", "wineserver": "wine", "msiinfo": "msitools", "Xvfb": "xvfb",
+         "xdotool": "xdotool", "import": "imagemagick"}
+
+# What each page must say, as a person reads it: phrases of its texts (the
+# Control table's, without the access keys' &), and its buttons.
+INSTALL_PAGES = (
+    ("first", ("%LOCALAPPDATA%\\Programs\\altsum", "[UserFolder]", "PATH", "ALLUSERS=1"),
+     ("Install", "Cancel")),
+    ("progress", (), ()),
+    ("last", ("is installed", "new console", "type altsum"), ("Close",)),
+)
+REMOVAL_PAGES = (
+    ("progress", (), ()),
+    ("last", ("is removed", "PATH"), ("Close",)),
+)
+
+
+def facts():
+    """The windows build's facts (cmake/packaging.cmake writes them)."""
+    path = os.path.join(WINDOWS_BUILD, "altsum-facts.sh")
+    with open(path, encoding="utf-8") as file:
+        return {name: " ".join(shlex.split(value))
+                for name, value in re.findall(r"^(\w+)=(.*)$", file.read(), re.M)}
+
+
+def the_msi():
+    try:
+        known = facts()
+    except FileNotFoundError:
+        return None
+    names = [name for name in known["downloads"].split() if name.endswith(".msi")]
+    path = os.path.join(WINDOWS_BUILD, names[0]) if len(names) == 1 else None
+    return path if path and os.path.exists(path) else None
+
+
+def missing_tool():
+    for tool, package in TOOLS.items():
+        if shutil.which(tool) is None:
+            return f"{tool} is missing (apt-get install {package})"
+    return None
+
+
+def table(msi, name):
+    """The rows of a table, as dicts by column; none when it has no such
+    table."""
+    tables = subprocess.run(["msiinfo", "tables", msi], capture_output=True, text=True,
+                            check=True).stdout.split()
+    if name not in tables:
+        return []
+    lines = subprocess.run(["msiinfo", "export", msi, name], capture_output=True, text=True,
+                           check=True).stdout.replace("\r", "").split("\n")
+    columns = lines[0].split("\t")
+    return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
+
+
+def plain(text):
+    """A control's text as it shows: no style prefix, no access key's &."""
+    return re.sub(r"&(.)", r"\1", re.sub(r"\{[\\&][^}]*\}", "", text))
+
+
+class Pages:
+    """The installer's pages, from its tables: those that the full UI
+    shows when it installs and when it removes, in their order."""
+
+    def __init__(self, msi):
+        self.dialogs = {row["Dialog"]: row for row in table(msi, "Dialog")}
+        self.controls = table(msi, "Control")
+        self.mappings = table(msi, "EventMapping")
+        self.events = table(msi, "ControlEvent")
+        self.action_texts = {row["Action"]: row["Description"] for row in table(msi, "ActionText")}
+        self.sequence = sorted(table(msi, "InstallUISequence"), key=lambda row: int(row["Sequence"]))
+
+    def shown(self, condition):
+        return [row["Action"] for row in self.sequence
+                if row["Action"] in self.dialogs and row["Condition"] == condition]
+
+    def title(self, dialog):
+        return self.dialogs[dialog]["Title"]
+
+    def texts(self, dialog, kind="Text"):
+        return [plain(row["Text"]) for row in self.controls
+                if row["Dialog_"] == dialog and row["Type"] == kind]
+
+    def subscribed(self, dialog, kind, event, attribute):
+        names = {row["Control"] for row in self.controls
+                 if row["Dialog_"] == dialog and row["Type"] == kind}
+        return any(row["Dialog_"] == dialog and row["Control_"] in names
+                   and row["Event"] == event and row["Attribute"] == attribute
+                   for row in self.mappings)
+
+    def modeless(self, dialog):
+        return int(self.dialogs[dialog]["Attributes"] or 0) & 2 == 0
+
+    def problems(self, dialog, role, phrases, buttons):
+        """What the page lacks, one sentence each."""
+        found = []
+        said = " ".join(self.texts(dialog))
+        found += [f"says nothing of {phrase!r}" for phrase in phrases if phrase not in said]
+        found += [f"has no {button} button" for button in buttons
+                  if button not in self.texts(dialog, "PushButton")]
+        for button in buttons:
+            names = [row["Control"] for row in self.controls if row["Dialog_"] == dialog
+                     and row["Type"] == "PushButton" and plain(row["Text"]) == button]
+            if names and not any(row["Dialog_"] == dialog and row["Control_"] in names
+                                 and row["Event"] == "EndDialog" for row in self.events):
+                found.append(f"has a {button} button that ends nothing")
+        if role == "progress":
+            if not self.modeless(dialog):
+                found.append("waits for a button, as a page of progress must not")
+            if not self.subscribed(dialog, "ProgressBar", "SetProgress", "Progress"):
+                found.append("has no ProgressBar subscribed to SetProgress")
+            if not self.subscribed(dialog, "Text", "ActionText", "Text"):
+                found.append("has no line of text subscribed to ActionText")
+        elif self.modeless(dialog):
+            found.append("is modeless: it would close before anyone read it")
+        return [f"{role} page {dialog} ({self.title(dialog)!r}) {problem}" for problem in found]
+
+
+@unittest.skipIf(the_msi() is None, "no installer in build/windows (cmake --workflow --preset windows)")
+@unittest.skipIf(shutil.which("msiinfo") is None, "msiinfo is missing (apt-get install msitools)")
+class InstallerPages(unittest.TestCase):
+    """Each page that the installer shows says what a person needs there."""
+
+    def setUp(self):
+        self.pages = Pages(the_msi())
+
+    def test_each_page_says_what_it_must(self):
+        for condition, expected in (("NOT Installed", INSTALL_PAGES), ('REMOVE = "ALL"', REMOVAL_PAGES)):
+            with self.subTest(shown_when=condition):
+                shown = self.pages.shown(condition)
+                self.assertEqual(len(shown), len(expected),
+                                 f"the pages shown when {condition}: {shown}, not a "
+                                 + ", ".join(role for role, _, _ in expected))
+                problems = [problem for dialog, page in zip(shown, expected)
+                            for problem in self.pages.problems(dialog, *page)]
+                self.assertEqual(problems, [])
+
+    def test_each_step_of_progress_has_its_words(self):
+        # Every action of the installation that changes something shows a
+        # line of its own, not Windows Installer's name for it.
+        steps = {"InstallFiles", "RemoveFiles", "WriteEnvironmentStrings",
+                 "RemoveEnvironmentStrings", "PublishProduct", "UnpublishFeatures"}
+        self.assertEqual(sorted(steps - set(self.pages.action_texts)), [])
+        self.assertEqual(sorted(step for step in steps if not self.pages.action_texts[step].strip()), [])
+
+
+class Display:
+    """An Xvfb of its own, on a display number that it chose free."""
+
+    def __init__(self):
+        reading, writing = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(writing), "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
+            pass_fds=(writing,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writing)
+        ready, _, _ = select.select([reading], [], [], STEP_WAIT)
+        number = os.read(reading, 16).decode().strip() if ready else ""
+        os.close(reading)
+        if not number:
+            self.end()
+            raise AssertionError(f"Xvfb told no display number within {STEP_WAIT} s")
+        self.name = f":{number}"
+
+    def end(self):
+        self.server.terminate()
+        self.server.wait(timeout=STEP_WAIT)
+
+
+@unittest.skipIf(the_msi() is None, "no installer in build/windows (cmake --workflow --preset windows)")
+@unittest.skipIf(missing_tool() is not None, missing_tool())
+class DoubleClicked(unittest.TestCase):
+    """The installer, used as a person would under Wine, with its pages."""
+
+    @classmethod
+    def setUpClass(cls):
+        # Only this run's screenshots: those of an older run would pass for
+        # pages that this one never showed.
+        shutil.rmtree(SCREENSHOTS, ignore_errors=True)
+        os.makedirs(SCREENSHOTS)
+
+    def setUp(self):
+        self.msi = the_msi()
+        self.pages = Pages(self.msi)
+        self.product_code = next(row["Value"] for row in table(self.msi, "Property")
+                                 if row["Property"] == "ProductCode")
+        work = tempfile.TemporaryDirectory(prefix="installer-ui-", dir=os.path.dirname(WINDOWS_BUILD))
+        self.addCleanup(work.cleanup)
+        self.work = work.name
+        self.display = Display()
+        self.addCleanup(self.display.end)
+        self.env = dict(os.environ, WINEPREFIX=os.path.join(self.work, "prefix"), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=self.display.name)
+        self.addCleanup(self.run_quietly, ["wineserver", "-k"])
+        self.run_quietly(["wineboot", "-i"], PREFIX_WAIT)
+        self.run_quietly(["wineserver", "-w"], PREFIX_WAIT)
+        self.user_folder = os.path.join(self.env["WINEPREFIX"], "drive_c", "users",
+                                        pwd.getpwuid(os.getuid()).pw_name,
+                                        "AppData", "Local", "Programs", "altsum")
+
+    def run_quietly(self, command, wait=STEP_WAIT, **options):
+        if "input" not in options:
+            options["stdin"] = subprocess.DEVNULL
+        return subprocess.run(command, env=self.env, capture_output=True, timeout=wait, **options)
+
+    def start(self, command, log):
+        with open(os.path.join(self.work, log), "wb") as output:
+            process = subprocess.Popen(command, env=self.env, cwd=os.path.dirname(self.msi),
+                                       stdin=subprocess.DEVNULL, stdout=output, stderr=output)
+        self.addCleanup(self.end, process)
+        return process
+
+    def end(self, process):
+        """Ends what a failed step left running: the prefix's every process."""
+        if process.poll() is None:
+            self.run_quietly(["wineserver", "-k"])
+        process.wait(timeout=STEP_WAIT)
+
+    def finished(self, process, what):
+        try:
+            status = process.wait(timeout=STEP_WAIT)
+        except subprocess.TimeoutExpired:
+            self.fail(f"waited {STEP_WAIT} s for {what} to end")
+        self.assertEqual(status, 0, f"{what} exited {status}")
+
+    def windows(self):
+        """The titles of the display's named windows, by window id."""
+        found = self.run_quietly(["xdotool", "search", "--name", "."], text=True).stdout.split()
+        titles = {}
+        for window in found:
+            title = self.run_quietly(["xdotool", "getwindowname", window], text=True)
+            if title.returncode == 0 and title.stdout.strip() not in ("", "Default IME"):
+                titles[window] = title.stdout.strip()
+        return titles
+
+    def page(self, title):
+        """The window whose title is TITLE, once it shows."""
+        seen = set()
+        deadline = time.monotonic() + STEP_WAIT
+        while time.monotonic() < deadline:
+            titles = self.windows()
+            seen.update(titles.values())
+            for window, found in titles.items():
+                if found == title:
+                    return window
+            time.sleep(0.05)
+        self.fail(f"waited {STEP_WAIT} s for the page {title!r}; windows seen: {sorted(seen)}")
+
+    def screenshot(self, name):
+        path = os.path.join(SCREENSHOTS, f"{name}.png")
+        self.run_quietly(["import", "-display", self.display.name, "-window", "root", path], check=True)
+        return path
+
+    def press(self, window, key):
+        self.run_quietly(["xdotool", "windowfocus", "--sync", window], check=True)
+        self.run_quietly(["xdotool", "key", key], check=True)
+
+    def progress(self, dialog, name):
+        """The page of progress: screenshots while it shows, each kept, in
+        their order (a shot taken as it closed is not)."""
+        title = self.pages.title(dialog)
+        window = self.page(title)
+        shots = 0
+        deadline = time.monotonic() + STEP_WAIT
+        while time.monotonic() < deadline:
+            shot = self.screenshot(f"{name}-{shots + 1:02}")
+            if self.windows().get(window) != title:
+                break
+            shots += 1
+        else:
+            self.fail(f"waited {STEP_WAIT} s for the page {title!r} to close")
+        os.remove(shot)
+        self.assertGreater(shots, 0, f"the page {title!r} closed before a screenshot showed it")
+
+    def console_runs_altsum(self):
+        """A new console finds altsum on PATH; given 5, it sums 1-2+3-4+5."""
+        return self.run_quietly(["wine", "cmd", "/c", "altsum"], input=b"5\n").stdout.decode(
+            errors="replace")
+
+    def test_install_run_and_remove(self):
+        self.assertNotRegex(self.console_runs_altsum(), r"= *3\s*$", "a console finds altsum before the install")
+        first, progress, last = self.pages.shown("NOT Installed")
+        install = self.start(["wine", "msiexec", "/i", os.path.basename(self.msi)], "install.log")
+        window = self.page(self.pages.title(first))
+        self.screenshot("1-first-page")
+        self.press(window, "Return")
+        self.progress(progress, "2-progress")
+        window = self.page(self.pages.title(last))
+        self.screenshot("3-last-page")
+        self.press(window, "Return")
+        self.finished(install, "msiexec /i")
+        self.assertTrue(os.path.exists(os.path.join(self.user_folder, "altsum.exe")),
+                        f"no altsum.exe in {self.user_folder}")
+        self.assertRegex(self.console_runs_altsum(), r"= *3\s*$", "a new console, given 5, does not sum it")
+
+        removing, removed = self.pages.shown('REMOVE = "ALL"')
+        removal = self.start(["wine", "uninstaller", "--remove", self.product_code], "remove.log")
+        self.progress(removing, "4-removal-progress")
+        window = self.page(self.pages.title(removed))
+        self.screenshot("5-removal-last-page")
+        self.press(window, "Return")
+        self.finished(removal, "the uninstaller")
+        self.assertFalse(os.path.exists(self.user_folder), f"{self.user_folder} is left")
+        listed = self.run_quietly(["wine", "uninstaller", "--list"], text=True).stdout
+        self.assertNotIn(self.product_code, listed, "Installed apps still lists altsum")
+
+    def test_quiet_shows_nothing(self):
+        titles = {self.pages.title(dialog) for dialog in self.pages.dialogs}
+        for option, installed in (("/i", True), ("/x", False)):
+            with self.subTest(option=option):
+                quiet = self.start(["wine", "msiexec", option, os.path.basename(self.msi), "/qn"],
+                                   f"quiet{option.replace('/', '-')}.log")
+                shown = set()
+                deadline = time.monotonic() + STEP_WAIT
+                while quiet.poll() is None and time.monotonic() < deadline:
+                    shown |= titles & set(self.windows().values())
+                self.finished(quiet, f"msiexec {option} /qn")
+                self.assertEqual(sorted(shown), [], f"msiexec {option} /qn showed pages")
+                self.assertEqual(os.path.exists(os.path.join(self.user_folder, "altsum.exe")), installed,
+                                 f"after msiexec {option} /qn")
+
+
+if __name__ == "__main__":
+    unittest.main()
