@@ -266,8 +266,9 @@ class DoubleClicked(unittest.TestCase):
         self.assertEqual(status, 0, f"{what} exited {status}")
 
     def windows(self):
-        """The titles of the display's named windows, by window id."""
-        found = self.run_quietly(["xdotool", "search", "--name", "."], text=True).stdout.split()
+        """The titles of the display's visible windows, by window id."""
+        found = self.run_quietly(["xdotool", "search", "--onlyvisible", "--name", "."],
+                                 text=True).stdout.split()
         titles = {}
         for window in found:
             title = self.run_quietly(["xdotool", "getwindowname", window], text=True)
@@ -319,9 +320,14 @@ class DoubleClicked(unittest.TestCase):
         return self.run_quietly(["wine", "cmd", "/c", "altsum"], input=b"5\n").stdout.decode(
             errors="replace")
 
+    def shown(self, condition, expected):
+        shown = self.pages.shown(condition)
+        self.assertEqual(len(shown), len(expected), f"the pages shown when {condition}: {shown}")
+        return shown
+
     def test_install_run_and_remove(self):
         self.assertNotRegex(self.console_runs_altsum(), r"= *3\s*$", "a console finds altsum before the install")
-        first, progress, last = self.pages.shown("NOT Installed")
+        first, progress, last = self.shown("NOT Installed", INSTALL_PAGES)
         install = self.start(["wine", "msiexec", "/i", os.path.basename(self.msi)], "install.log")
         window = self.page(self.pages.title(first))
         self.screenshot("1-first-page")
@@ -335,7 +341,7 @@ class DoubleClicked(unittest.TestCase):
                         f"no altsum.exe in {self.user_folder}")
         self.assertRegex(self.console_runs_altsum(), r"= *3\s*$", "a new console, given 5, does not sum it")
 
-        removing, removed = self.pages.shown('REMOVE = "ALL"')
+        removing, removed = self.shown('REMOVE = "ALL"', REMOVAL_PAGES)
         removal = self.start(["wine", "uninstaller", "--remove", self.product_code], "remove.log")
         self.progress(removing, "4-removal-progress")
         window = self.page(self.pages.title(removed))
@@ -354,10 +360,10 @@ class DoubleClicked(unittest.TestCase):
                                    f"quiet{option.replace('/', '-')}.log")
                 shown = set()
                 deadline = time.monotonic() + STEP_WAIT
-                while quiet.poll() is None and time.monotonic() < deadline:
-                    shown |= titles & set(self.windows().values())
-                self.finished(quiet, f"msiexec {option} /qn")
+                while not shown and quiet.poll() is None and time.monotonic() < deadline:
+                    shown = titles & set(self.windows().values())
                 self.assertEqual(sorted(shown), [], f"msiexec {option} /qn showed pages")
+                self.finished(quiet, f"msiexec {option} /qn")
                 self.assertEqual(os.path.exists(os.path.join(self.user_folder, "altsum.exe")), installed,
                                  f"after msiexec {option} /qn")
 
