@@ -42,12 +42,15 @@ PREFIX_WAIT = 300
 STEP_WAIT = 120
 
 TOOLS = {"wine": "wine", "wineserver": "wine", "msiinfo": "msitools", "Xvfb": "xvfb",
-         "xdotool": "xdotool", "import": "imagemagick"}
+         "xdotool": "xdotool", "import": "imagemagick", "identify": "imagemagick"}
 
-# What each page must say, as a person reads it: phrases of its texts (the
-# Control table's, without the access keys' &), and its buttons.
+# What each page must say, as a person reads it: phrases of the texts that
+# it shows (the Control table's, without the access keys' &), and its
+# buttons. The first page says where, in the scope that the install takes:
+# the user's by default, every user's with ALLUSERS=1.
+FOR_EVERY_USER = "ALLUSERS = 1"
 INSTALL_PAGES = (
-    ("first", ("%LOCALAPPDATA%\\Programs\\altsum", "[UserFolder]", "PATH", "ALLUSERS=1"),
+    ("first", ("%LOCALAPPDATA%\\Programs\\altsum", "[UserFolder]", "your PATH", "ALLUSERS=1"),
      ("Install", "Cancel")),
     ("progress", (), ()),
     ("last", ("is installed", "new console", "type altsum"), ("Close",)),
@@ -56,6 +59,7 @@ REMOVAL_PAGES = (
     ("progress", (), ()),
     ("last", ("is removed", "PATH"), ("Close",)),
 )
+FIRST_PAGE_FOR_EVERY_USER = ("first", ("every user", "[MachineFolder]", "PATH"), ("Install", "Cancel"))
 
 
 def facts():
@@ -108,6 +112,7 @@ class Pages:
     def __init__(self, msi):
         self.dialogs = {row["Dialog"]: row for row in table(msi, "Dialog")}
         self.controls = table(msi, "Control")
+        self.conditions = table(msi, "ControlCondition")
         self.mappings = table(msi, "EventMapping")
         self.events = table(msi, "ControlEvent")
         self.action_texts = {row["Action"]: row["Description"] for row in table(msi, "ActionText")}
@@ -120,9 +125,24 @@ class Pages:
     def title(self, dialog):
         return self.dialogs[dialog]["Title"]
 
-    def texts(self, dialog, kind="Text"):
+    def visible(self, control, for_every_user):
+        """Whether a control shows: it is visible, unless a condition that
+        holds hides it; or a condition that holds shows it. The conditions
+        may only ask for the scope."""
+        shown = int(control["Attributes"] or 0) & 1 == 1
+        for row in self.conditions:
+            if (row["Dialog_"], row["Control_"]) != (control["Dialog_"], control["Control"]):
+                continue
+            if row["Condition"] != FOR_EVERY_USER:
+                raise AssertionError(f"a condition that asks for more than the scope: {row}")
+            if row["Action"] in ("Show", "Hide") and for_every_user:
+                shown = row["Action"] == "Show"
+        return shown
+
+    def texts(self, dialog, kind="Text", for_every_user=False):
         return [plain(row["Text"]) for row in self.controls
-                if row["Dialog_"] == dialog and row["Type"] == kind]
+                if row["Dialog_"] == dialog and row["Type"] == kind
+                and self.visible(row, for_every_user)]
 
     def subscribed(self, dialog, kind, event, attribute):
         names = {row["Control"] for row in self.controls
@@ -134,10 +154,10 @@ class Pages:
     def modeless(self, dialog):
         return int(self.dialogs[dialog]["Attributes"] or 0) & 2 == 0
 
-    def problems(self, dialog, role, phrases, buttons):
+    def problems(self, dialog, role, phrases, buttons, for_every_user=False):
         """What the page lacks, one sentence each."""
         found = []
-        said = " ".join(self.texts(dialog))
+        said = " ".join(self.texts(dialog, for_every_user=for_every_user))
         found += [f"says nothing of {phrase!r}" for phrase in phrases if phrase not in said]
         found += [f"has no {button} button" for button in buttons
                   if button not in self.texts(dialog, "PushButton")]
@@ -177,6 +197,13 @@ class InstallerPages(unittest.TestCase):
                 problems = [problem for dialog, page in zip(shown, expected)
                             for problem in self.pages.problems(dialog, *page)]
                 self.assertEqual(problems, [])
+
+    def test_the_first_page_for_every_user_says_where(self):
+        first = self.pages.shown("NOT Installed")[0]
+        self.assertEqual(self.pages.problems(first, *FIRST_PAGE_FOR_EVERY_USER, for_every_user=True), [])
+        # Nor does it speak of the user's own folder or PATH.
+        said = " ".join(self.pages.texts(first, for_every_user=True))
+        self.assertEqual([phrase for phrase in ("[UserFolder]", "your PATH") if phrase in said], [])
 
     def test_each_step_of_progress_has_its_words(self):
         # Every action of the installation that changes something shows a
@@ -239,6 +266,7 @@ class DoubleClicked(unittest.TestCase):
         self.user_folder = os.path.join(self.env["WINEPREFIX"], "drive_c", "users",
                                         pwd.getpwuid(os.getuid()).pw_name,
                                         "AppData", "Local", "Programs", "altsum")
+        self.machine_folder = os.path.join(self.env["WINEPREFIX"], "drive_c", "Program Files", "altsum")
 
     def run_quietly(self, command, wait=STEP_WAIT, **options):
         if "input" not in options:
@@ -294,6 +322,18 @@ class DoubleClicked(unittest.TestCase):
         self.run_quietly(["import", "-display", self.display.name, "-window", "root", path], check=True)
         return path
 
+    def drawn(self, name):
+        """A screenshot of a page that waits for a key, once Wine has drawn
+        it: more colours than the black screen and an empty window."""
+        deadline = time.monotonic() + STEP_WAIT
+        while time.monotonic() < deadline:
+            shot = self.screenshot(name)
+            colours = self.run_quietly(["identify", "-format", "%k", shot], text=True, check=True).stdout
+            if int(colours) > 2:
+                return
+            time.sleep(0.1)
+        self.fail(f"waited {STEP_WAIT} s for the page of {name} to be drawn")
+
     def press(self, window, key):
         self.run_quietly(["xdotool", "windowfocus", "--sync", window], check=True)
         self.run_quietly(["xdotool", "key", key], check=True)
@@ -328,13 +368,27 @@ class DoubleClicked(unittest.TestCase):
     def test_install_run_and_remove(self):
         self.assertNotRegex(self.console_runs_altsum(), r"= *3\s*$", "a console finds altsum before the install")
         first, progress, last = self.shown("NOT Installed", INSTALL_PAGES)
+        # First for every user, read, and cancelled: Esc presses Cancel.
+        cancelled = self.start(["wine", "msiexec", "/i", os.path.basename(self.msi), "ALLUSERS=1"],
+                               "cancelled.log")
+        window = self.page(self.pages.title(first))
+        self.drawn("0-first-page-for-every-user")
+        self.press(window, "Escape")
+        try:
+            status = cancelled.wait(timeout=STEP_WAIT)
+        except subprocess.TimeoutExpired:
+            self.fail(f"waited {STEP_WAIT} s for msiexec /i to end once cancelled")
+        # 1602, the user cancelled, of which Wine passes on the low 8 bits.
+        self.assertEqual(status, 1602 & 0xFF, "msiexec /i, cancelled on its first page")
+        self.assertFalse(os.path.exists(self.machine_folder), f"the cancelled install made {self.machine_folder}")
+
         install = self.start(["wine", "msiexec", "/i", os.path.basename(self.msi)], "install.log")
         window = self.page(self.pages.title(first))
-        self.screenshot("1-first-page")
+        self.drawn("1-first-page")
         self.press(window, "Return")
         self.progress(progress, "2-progress")
         window = self.page(self.pages.title(last))
-        self.screenshot("3-last-page")
+        self.drawn("3-last-page")
         self.press(window, "Return")
         self.finished(install, "msiexec /i")
         self.assertTrue(os.path.exists(os.path.join(self.user_folder, "altsum.exe")),
@@ -345,7 +399,7 @@ class DoubleClicked(unittest.TestCase):
         removal = self.start(["wine", "uninstaller", "--remove", self.product_code], "remove.log")
         self.progress(removing, "4-removal-progress")
         window = self.page(self.pages.title(removed))
-        self.screenshot("5-removal-last-page")
+        self.drawn("5-removal-last-page")
         self.press(window, "Return")
         self.finished(removal, "the uninstaller")
         self.assertFalse(os.path.exists(self.user_folder), f"{self.user_folder} is left")
