@@ -109,14 +109,38 @@ class Pages:
     """The installer's pages, from its tables: those that the full UI
     shows when it installs and when it removes, in their order."""
 
-    def __init__(self, msi):
-        self.dialogs = {row["Dialog"]: row for row in table(msi, "Dialog")}
-        self.controls = table(msi, "Control")
-        self.conditions = table(msi, "ControlCondition")
-        self.mappings = table(msi, "EventMapping")
-        self.events = table(msi, "ControlEvent")
-        self.action_texts = {row["Action"]: row["Description"] for row in table(msi, "ActionText")}
-        self.sequence = sorted(table(msi, "InstallUISequence"), key=lambda row: int(row["Sequence"]))
+    def __init__(self, rows):
+        """ROWS gives a table's rows by its name."""
+        self.dialogs = {row["Dialog"]: row for row in rows("Dialog")}
+        self.controls = rows("Control")
+        self.conditions = rows("ControlCondition")
+        self.mappings = rows("EventMapping")
+        self.events = rows("ControlEvent")
+        self.action_texts = {row["Action"]: row["Description"] for row in rows("ActionText")}
+        self.sequence = sorted(rows("InstallUISequence"), key=lambda row: int(row["Sequence"]))
+
+    @classmethod
+    def of(cls, msi):
+        return cls(lambda name: table(msi, name))
+
+    def all_problems(self):
+        """What each page lacks, for an install and a removal and in each
+        scope: the whole reading, as the tests below make it."""
+        found = []
+        for condition, expected in (("NOT Installed", INSTALL_PAGES), ('REMOVE = "ALL"', REMOVAL_PAGES)):
+            shown = self.shown(condition)
+            if len(shown) != len(expected):
+                found.append(f"the pages shown when {condition}: {shown}, not a "
+                             + ", ".join(role for role, _, _ in expected))
+                continue
+            found += [problem for dialog, page in zip(shown, expected)
+                      for problem in self.problems(dialog, *page)]
+            if condition == "NOT Installed":
+                found += self.problems(shown[0], *FIRST_PAGE_FOR_EVERY_USER, for_every_user=True)
+                said = " ".join(self.texts(shown[0], for_every_user=True))
+                found += [f"the first page for every user speaks of {phrase}"
+                          for phrase in ("[UserFolder]", "your PATH") if phrase in said]
+        return found
 
     def shown(self, condition):
         return [row["Action"] for row in self.sequence
@@ -179,31 +203,129 @@ class Pages:
         return [f"{role} page {dialog} ({self.title(dialog)!r}) {problem}" for problem in found]
 
 
+def fixture_rows():
+    """The tables of a small installer whose pages say all they must: two
+    dialogs for an install's first and last pages, and one of progress for
+    each of an install and a removal."""
+    def dialog(name, attributes, title):
+        return {"Dialog": name, "Attributes": attributes, "Title": title}
+
+    def control(dialog, name, kind, text, attributes="3"):
+        return {"Dialog_": dialog, "Control": name, "Type": kind, "Text": text, "Attributes": attributes}
+
+    def sequence(action, condition, number):
+        return {"Action": action, "Condition": condition, "Sequence": number}
+
+    progress = [row for name in ("Installing", "Removing") for row in (
+        control(name, "Action", "Text", ""), control(name, "Bar", "ProgressBar", "Progress"))]
+    return {
+        "Dialog": [dialog("First", "3", "Install"), dialog("Installing", "1", "Installing"),
+                   dialog("Installed", "3", "Installed"), dialog("Removing", "1", "Removing"),
+                   dialog("Removed", "3", "Removed")],
+        "Control": [
+            control("First", "User", "Text", "Into [UserFolder] (your %LOCALAPPDATA%\\Programs\\altsum), "
+                    "at the end of your PATH. For every user: ALLUSERS=1."),
+            control("First", "Machine", "Text", "For every user, into [MachineFolder], on PATH.", "2"),
+            control("First", "Install", "PushButton", "&Install"),
+            control("First", "Cancel", "PushButton", "Cancel"),
+            control("Installed", "Done", "Text", "{\\Heading}altsum is installed: open a new console "
+                    "and type altsum."),
+            control("Installed", "Close", "PushButton", "&Close"),
+            control("Removed", "Done", "Text", "altsum is removed, and its PATH entry."),
+            control("Removed", "Close", "PushButton", "&Close"),
+        ] + progress,
+        "ControlCondition": [
+            {"Dialog_": "First", "Control_": "User", "Action": "Hide", "Condition": "ALLUSERS = 1"},
+            {"Dialog_": "First", "Control_": "Machine", "Action": "Show", "Condition": "ALLUSERS = 1"},
+        ],
+        "EventMapping": [row for name in ("Installing", "Removing") for row in (
+            {"Dialog_": name, "Control_": "Action", "Event": "ActionText", "Attribute": "Text"},
+            {"Dialog_": name, "Control_": "Bar", "Event": "SetProgress", "Attribute": "Progress"})],
+        "ControlEvent": [{"Dialog_": name, "Control_": button, "Event": "EndDialog", "Argument": argument}
+                         for name, button, argument in (("First", "Install", "Return"),
+                                                        ("First", "Cancel", "Exit"),
+                                                        ("Installed", "Close", "Return"),
+                                                        ("Removed", "Close", "Return"))],
+        "InstallUISequence": [
+            sequence("CostFinalize", "", "1000"), sequence("First", "NOT Installed", "1250"),
+            sequence("Installing", "NOT Installed", "1280"), sequence("Removing", 'REMOVE = "ALL"', "1290"),
+            sequence("ExecuteAction", "", "1300"), sequence("Installed", "NOT Installed", "1400"),
+            sequence("Removed", 'REMOVE = "ALL"', "1410")],
+    }
+
+
+def without(rows, name, **match):
+    """ROWS without the rows of table NAME that have each value of MATCH."""
+    changed = dict(rows)
+    changed[name] = [row for row in rows[name]
+                     if any(row.get(column) != value for column, value in match.items())]
+    return changed
+
+
+def changed(rows, name, values, **match):
+    """ROWS with VALUES set in the rows of table NAME that match MATCH."""
+    edited = dict(rows)
+    edited[name] = [dict(row, **values) if all(row.get(column) == value for column, value in match.items())
+                    else row for row in rows[name]]
+    return edited
+
+
+class ReadingPages(unittest.TestCase):
+    """The reading of the pages finds each thing that a page lacks, on a
+    small installer's tables, and nothing in one that lacks nothing."""
+
+    def test_a_page_that_lacks_nothing(self):
+        self.assertEqual(Pages(lambda name: fixture_rows().get(name, [])).all_problems(), [])
+
+    def test_what_a_page_lacks(self):
+        rows = fixture_rows()
+        cases = (
+            ("the last page's text", without(rows, "Control", Dialog_="Installed", Control="Done"),
+             "last page Installed ('Installed') says nothing of 'new console'"),
+            ("the progress bar", without(rows, "Control", Dialog_="Installing", Control="Bar"),
+             "progress page Installing ('Installing') has no ProgressBar subscribed to SetProgress"),
+            ("the bar's subscription", without(rows, "EventMapping", Dialog_="Removing", Event="SetProgress"),
+             "progress page Removing ('Removing') has no ProgressBar subscribed to SetProgress"),
+            ("the line of progress", without(rows, "EventMapping", Dialog_="Installing", Event="ActionText"),
+             "progress page Installing ('Installing') has no line of text subscribed to ActionText"),
+            ("a modal page of progress", changed(rows, "Dialog", {"Attributes": "3"}, Dialog="Installing"),
+             "progress page Installing ('Installing') waits for a button"),
+            ("a modeless last page", changed(rows, "Dialog", {"Attributes": "1"}, Dialog="Removed"),
+             "last page Removed ('Removed') is modeless"),
+            ("the Cancel button", without(rows, "Control", Dialog_="First", Control="Cancel"),
+             "first page First ('Install') has no Cancel button"),
+            ("what Install does", without(rows, "ControlEvent", Dialog_="First", Control_="Install"),
+             "first page First ('Install') has a Install button that ends nothing"),
+            ("the text for every user", without(rows, "ControlCondition", Control_="Machine"),
+             "first page First ('Install') says nothing of 'every user'"),
+            ("the user's text hidden for every user", without(rows, "ControlCondition", Control_="User"),
+             "the first page for every user speaks of [UserFolder]"),
+            ("the last page of a removal", without(rows, "InstallUISequence", Action="Removed"),
+             "the pages shown when REMOVE = \"ALL\": ['Removing'], not a progress, last"),
+        )
+        for fault, faulty, problem in cases:
+            with self.subTest(fault=fault):
+                found = Pages(lambda name: faulty.get(name, [])).all_problems()
+                self.assertTrue(any(one.startswith(problem) for one in found),
+                                f"no problem that starts {problem!r} in {found}")
+
+    def test_texts_as_they_show(self):
+        for text, shown in (("{\\Heading}altsum is installed", "altsum is installed"),
+                            ("&Install", "Install"), ("Apps && features", "Apps & features")):
+            with self.subTest(text=text):
+                self.assertEqual(plain(text), shown)
+
+
 @unittest.skipIf(the_msi() is None, "no installer in build/windows (cmake --workflow --preset windows)")
 @unittest.skipIf(shutil.which("msiinfo") is None, "msiinfo is missing (apt-get install msitools)")
 class InstallerPages(unittest.TestCase):
     """Each page that the installer shows says what a person needs there."""
 
     def setUp(self):
-        self.pages = Pages(the_msi())
+        self.pages = Pages.of(the_msi())
 
     def test_each_page_says_what_it_must(self):
-        for condition, expected in (("NOT Installed", INSTALL_PAGES), ('REMOVE = "ALL"', REMOVAL_PAGES)):
-            with self.subTest(shown_when=condition):
-                shown = self.pages.shown(condition)
-                self.assertEqual(len(shown), len(expected),
-                                 f"the pages shown when {condition}: {shown}, not a "
-                                 + ", ".join(role for role, _, _ in expected))
-                problems = [problem for dialog, page in zip(shown, expected)
-                            for problem in self.pages.problems(dialog, *page)]
-                self.assertEqual(problems, [])
-
-    def test_the_first_page_for_every_user_says_where(self):
-        first = self.pages.shown("NOT Installed")[0]
-        self.assertEqual(self.pages.problems(first, *FIRST_PAGE_FOR_EVERY_USER, for_every_user=True), [])
-        # Nor does it speak of the user's own folder or PATH.
-        said = " ".join(self.pages.texts(first, for_every_user=True))
-        self.assertEqual([phrase for phrase in ("[UserFolder]", "your PATH") if phrase in said], [])
+        self.assertEqual(self.pages.all_problems(), [])
 
     def test_each_step_of_progress_has_its_words(self):
         # Every action of the installation that changes something shows a
@@ -250,7 +372,7 @@ class DoubleClicked(unittest.TestCase):
 
     def setUp(self):
         self.msi = the_msi()
-        self.pages = Pages(self.msi)
+        self.pages = Pages.of(self.msi)
         self.product_code = next(row["Value"] for row in table(self.msi, "Property")
                                  if row["Property"] == "ProductCode")
         work = tempfile.TemporaryDirectory(prefix="installer-ui-", dir=os.path.dirname(WINDOWS_BUILD))
