@@ -28,6 +28,7 @@ import select
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -40,6 +41,8 @@ SCREENSHOTS = os.environ.get("ALTSUM_SCREENSHOTS", os.path.join(TOP, "build", "i
 # 20 s, and a page comes within seconds.
 PREFIX_WAIT = 300
 STEP_WAIT = 120
+# How long a page may take to close once its key is pressed.
+PRESS_WAIT = 10
 
 TOOLS = {"wine": "wine", "wineserver": "wine", "msiinfo": "msitools", "Xvfb": "xvfb",
          "xdotool": "xdotool", "import": "imagemagick", "identify": "imagemagick"}
@@ -399,6 +402,7 @@ class DoubleClicked(unittest.TestCase):
         with open(os.path.join(self.work, log), "wb") as output:
             process = subprocess.Popen(command, env=self.env, cwd=os.path.dirname(self.msi),
                                        stdin=subprocess.DEVNULL, stdout=output, stderr=output)
+        process.log = output.name
         self.addCleanup(self.end, process)
         return process
 
@@ -416,28 +420,34 @@ class DoubleClicked(unittest.TestCase):
         self.assertEqual(status, 0, f"{what} exited {status}")
 
     def windows(self):
-        """The titles of the display's visible windows, by window id."""
-        found = self.run_quietly(["xdotool", "search", "--onlyvisible", "--name", "."],
-                                 text=True).stdout.split()
-        titles = {}
-        for window in found:
-            title = self.run_quietly(["xdotool", "getwindowname", window], text=True)
-            if title.returncode == 0 and title.stdout.strip() not in ("", "Default IME"):
-                titles[window] = title.stdout.strip()
-        return titles
+        """The titles of the display's visible windows."""
+        found = self.run_quietly(["xdotool", "search", "--onlyvisible", "--name", ".", "getwindowname", "%@"],
+                                 text=True).stdout.splitlines()
+        return {title for title in found if title not in ("", "Default IME")}
 
-    def page(self, title):
-        """The window whose title is TITLE, once it shows."""
-        seen = set()
+    def showing(self, title):
+        """The visible windows whose title is TITLE, by one quick look, as
+        a page of progress may show for a second only."""
+        found = self.run_quietly(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                                 text=True).stdout.split()
+        return found
+
+    def page(self, title, process):
+        """The window whose title is TITLE, once PROCESS shows it."""
         deadline = time.monotonic() + STEP_WAIT
         while time.monotonic() < deadline:
-            titles = self.windows()
-            seen.update(titles.values())
-            for window, found in titles.items():
-                if found == title:
-                    return window
-            time.sleep(0.05)
-        self.fail(f"waited {STEP_WAIT} s for the page {title!r}; windows seen: {sorted(seen)}")
+            found = self.showing(title)
+            if found:
+                return found[0]
+            if process.poll() is not None:
+                self.fail(f"{shlex.join(process.args)} exited {process.returncode} before it showed the page "
+                          f"{title!r}, saying: {self.said(process)!r}")
+            time.sleep(0.02)
+        self.fail(f"waited {STEP_WAIT} s for the page {title!r}; windows showing: {sorted(self.windows())}")
+
+    def said(self, process):
+        with open(process.log, encoding="utf-8", errors="replace") as log:
+            return log.read()[-2000:]
 
     def screenshot(self, name):
         path = os.path.join(SCREENSHOTS, f"{name}.png")
@@ -457,19 +467,33 @@ class DoubleClicked(unittest.TestCase):
         self.fail(f"waited {STEP_WAIT} s for the page of {name} to be drawn")
 
     def press(self, window, key):
-        self.run_quietly(["xdotool", "windowfocus", "--sync", window], check=True)
-        self.run_quietly(["xdotool", "key", key], check=True)
+        """Presses KEY on the page, which then closes. Wine, rarely, drops
+        a key that comes as its window takes the focus: a page still open
+        seconds later is given the key once more, saying so."""
+        title = self.run_quietly(["xdotool", "getwindowname", window], text=True).stdout.strip()
+        for attempt in ("first", "last"):
+            self.run_quietly(["xdotool", "windowfocus", "--sync", window], check=True)
+            self.run_quietly(["xdotool", "key", key], check=True)
+            deadline = time.monotonic() + PRESS_WAIT
+            while time.monotonic() < deadline:
+                if window not in self.showing(title):
+                    return
+                time.sleep(0.1)
+            if attempt == "first":
+                print(f"installer UI: the page {title!r} is still open {PRESS_WAIT} s after {key}: "
+                      "pressing it once more", file=sys.stderr)
+        self.fail(f"the page {title!r} stayed open after {key}, pressed twice")
 
-    def progress(self, dialog, name):
+    def progress(self, dialog, name, process):
         """The page of progress: screenshots while it shows, each kept, in
         their order (a shot taken as it closed is not)."""
         title = self.pages.title(dialog)
-        window = self.page(title)
+        window = self.page(title, process)
         shots = 0
         deadline = time.monotonic() + STEP_WAIT
         while time.monotonic() < deadline:
             shot = self.screenshot(f"{name}-{shots + 1:02}")
-            if self.windows().get(window) != title:
+            if window not in self.showing(title):
                 break
             shots += 1
         else:
@@ -493,7 +517,7 @@ class DoubleClicked(unittest.TestCase):
         # First for every user, read, and cancelled: Esc presses Cancel.
         cancelled = self.start(["wine", "msiexec", "/i", os.path.basename(self.msi), "ALLUSERS=1"],
                                "cancelled.log")
-        window = self.page(self.pages.title(first))
+        window = self.page(self.pages.title(first), cancelled)
         self.drawn("0-first-page-for-every-user")
         self.press(window, "Escape")
         try:
@@ -505,11 +529,11 @@ class DoubleClicked(unittest.TestCase):
         self.assertFalse(os.path.exists(self.machine_folder), f"the cancelled install made {self.machine_folder}")
 
         install = self.start(["wine", "msiexec", "/i", os.path.basename(self.msi)], "install.log")
-        window = self.page(self.pages.title(first))
+        window = self.page(self.pages.title(first), install)
         self.drawn("1-first-page")
         self.press(window, "Return")
-        self.progress(progress, "2-progress")
-        window = self.page(self.pages.title(last))
+        self.progress(progress, "2-progress", install)
+        window = self.page(self.pages.title(last), install)
         self.drawn("3-last-page")
         self.press(window, "Return")
         self.finished(install, "msiexec /i")
@@ -519,8 +543,8 @@ class DoubleClicked(unittest.TestCase):
 
         removing, removed = self.shown('REMOVE = "ALL"', REMOVAL_PAGES)
         removal = self.start(["wine", "uninstaller", "--remove", self.product_code], "remove.log")
-        self.progress(removing, "4-removal-progress")
-        window = self.page(self.pages.title(removed))
+        self.progress(removing, "4-removal-progress", removal)
+        window = self.page(self.pages.title(removed), removal)
         self.drawn("5-removal-last-page")
         self.press(window, "Return")
         self.finished(removal, "the uninstaller")
@@ -537,7 +561,7 @@ class DoubleClicked(unittest.TestCase):
                 shown = set()
                 deadline = time.monotonic() + STEP_WAIT
                 while not shown and quiet.poll() is None and time.monotonic() < deadline:
-                    shown = titles & set(self.windows().values())
+                    shown = titles & self.windows()
                 self.assertEqual(sorted(shown), [], f"msiexec {option} /qn showed pages")
                 self.finished(quiet, f"msiexec {option} /qn")
                 self.assertEqual(os.path.exists(os.path.join(self.user_folder, "altsum.exe")), installed,
