@@ -6,14 +6,16 @@
 # makes the Windows installer from those very files, with Debian's msitools.
 # wixl writes the tables that packaging/windows/altsum.wxs describes;
 # msibuild adds, through the database's own SQL, what wixl cannot write:
-# each component's condition, which says which scope installs it, and the
-# PATH entry of each scope (the Environment table).
+# each component's condition, which says which scope installs it, the
+# PATH entry of each scope (the Environment table), and the pages that a
+# double-click shows (the Dialog, Control and InstallUISequence tables,
+# with what they need).
 #
 # The package is the same from every build of one commit: its product code
 # is derived from the upgrade code and the version, and its package code
-# from those and the files it holds; wixl, which dates the package by the
-# clock, runs under faketime at SOURCE_DATE_EPOCH (msibuild keeps those
-# dates); and the cabinet's file
+# from those, the files it holds and the sources of its tables; wixl,
+# which dates the package by the clock, runs under faketime at
+# SOURCE_DATE_EPOCH (msibuild keeps those dates); and the cabinet's file
 # times are the staged files', in UTC (the options file sets TZ).
 #
 # Besides CPack's variables, it reads those of the options file
