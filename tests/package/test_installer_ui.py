@@ -1,0 +1,572 @@
+# SPDX-FileCopyrightText: 2026 the altsum authors
+# SPDX-License-Identifier: MIT
+"""What a person who double-clicks the Windows installer sees, under Wine
+and Xvfb.
+
+- Its pages, read from its own tables: the first says what it installs and
+  where, and on which PATH, with Install and Cancel; the pages of progress
+  have a bar that follows SetProgress and a line that follows ActionText;
+  the last says that altsum is installed and that a new console finds it,
+  or that it is removed.
+- The install, as a double-click runs it (msiexec /i at the full UI level):
+  each page comes, by its window's title, and is kept as a screenshot in
+  build/installer-screenshots/; the keys a person would press move on; then
+  a new console runs altsum from PATH. The removal, from Installed apps
+  (Wine's uninstaller), shows its progress and its end, and leaves no
+  altsum behind.
+- /qn shows no page at all, and installs and removes as before.
+
+The installer is the one that `cmake --workflow --preset windows` makes
+(build/windows, whose altsum-facts.sh names it); ALTSUM_WINDOWS_BUILD and
+ALTSUM_SCREENSHOTS name other folders. Each test has a Wine prefix and an
+X display of its own, both ended however it ends.
+"""
+import os
+import pwd
+import re
+import select
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WINDOWS_BUILD = os.environ.get("ALTSUM_WINDOWS_BUILD", os.path.join(TOP, "build", "windows"))
+SCREENSHOTS = os.environ.get("ALTSUM_SCREENSHOTS", os.path.join(TOP, "build", "installer-screenshots"))
+
+# The longest that any one step may take: Wine makes a new prefix in about
+# 20 s, and a page comes within seconds.
+PREFIX_WAIT = 300
+STEP_WAIT = 120
+# How long a page may take to close once its key is pressed.
+PRESS_WAIT = 10
+
+TOOLS = {"wine": "wine", "wineserver": "wine", "msiinfo": "msitools", "Xvfb": "xvfb",
+         "xdotool": "xdotool", "import": "imagemagick", "identify": "imagemagick"}
+
+# What each page must say, as a person reads it: phrases of the texts that
+# it shows (the Control table's, without the access keys' &), and its
+# buttons. The first page says where, in the scope that the install takes:
+# the user's by default, every user's with ALLUSERS=1.
+FOR_EVERY_USER = "ALLUSERS = 1"
+INSTALL_PAGES = (
+    ("first", ("%LOCALAPPDATA%\\Programs\\altsum", "[UserFolder]", "your PATH", "ALLUSERS=1"),
+     ("Install", "Cancel")),
+    ("progress", (), ()),
+    ("last", ("is installed", "new console", "type altsum"), ("Close",)),
+)
+REMOVAL_PAGES = (
+    ("progress", (), ()),
+    ("last", ("is removed", "PATH"), ("Close",)),
+)
+FIRST_PAGE_FOR_EVERY_USER = ("first", ("every user", "[MachineFolder]", "PATH"), ("Install", "Cancel"))
+
+
+def facts():
+    """The windows build's facts (cmake/packaging.cmake writes them)."""
+    path = os.path.join(WINDOWS_BUILD, "altsum-facts.sh")
+    with open(path, encoding="utf-8") as file:
+        return {name: " ".join(shlex.split(value))
+                for name, value in re.findall(r"^(\w+)=(.*)$", file.read(), re.M)}
+
+
+def the_msi():
+    try:
+        known = facts()
+    except FileNotFoundError:
+        return None
+    names = [name for name in known["downloads"].split() if name.endswith(".msi")]
+    path = os.path.join(WINDOWS_BUILD, names[0]) if len(names) == 1 else None
+    return path if path and os.path.exists(path) else None
+
+
+def missing_tool():
+    for tool, package in TOOLS.items():
+        if shutil.which(tool) is None:
+            return f"{tool} is missing (apt-get install {package})"
+    return None
+
+
+def table(msi, name):
+    """The rows of a table, as dicts by column; none when it has no such
+    table."""
+    tables = subprocess.run(["msiinfo", "tables", msi], capture_output=True, text=True,
+                            check=True).stdout.split()
+    if name not in tables:
+        return []
+    lines = subprocess.run(["msiinfo", "export", msi, name], capture_output=True, text=True,
+                           check=True).stdout.replace("\r", "").split("\n")
+    columns = lines[0].split("\t")
+    return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
+
+
+def plain(text):
+    """A control's text as it shows: no style prefix, no access key's &."""
+    return re.sub(r"&(.)", r"\1", re.sub(r"\{[\\&][^}]*\}", "", text))
+
+
+class Pages:
+    """The installer's pages, from its tables: those that the full UI
+    shows when it installs and when it removes, in their order."""
+
+    def __init__(self, rows):
+        """ROWS gives a table's rows by its name."""
+        self.dialogs = {row["Dialog"]: row for row in rows("Dialog")}
+        self.controls = rows("Control")
+        self.conditions = rows("ControlCondition")
+        self.mappings = rows("EventMapping")
+        self.events = rows("ControlEvent")
+        self.action_texts = {row["Action"]: row["Description"] for row in rows("ActionText")}
+        self.sequence = sorted(rows("InstallUISequence"), key=lambda row: int(row["Sequence"]))
+
+    @classmethod
+    def of(cls, msi):
+        return cls(lambda name: table(msi, name))
+
+    def all_problems(self):
+        """What each page lacks, for an install and a removal and in each
+        scope: the whole reading, as the tests below make it."""
+        found = []
+        for condition, expected in (("NOT Installed", INSTALL_PAGES), ('REMOVE = "ALL"', REMOVAL_PAGES)):
+            shown = self.shown(condition)
+            if len(shown) != len(expected):
+                found.append(f"the pages shown when {condition}: {shown}, not a "
+                             + ", ".join(role for role, _, _ in expected))
+                continue
+            found += [problem for dialog, page in zip(shown, expected)
+                      for problem in self.problems(dialog, *page)]
+            if condition == "NOT Installed":
+                found += self.problems(shown[0], *FIRST_PAGE_FOR_EVERY_USER, for_every_user=True)
+                said = " ".join(self.texts(shown[0], for_every_user=True))
+                found += [f"the first page for every user speaks of {phrase}"
+                          for phrase in ("[UserFolder]", "your PATH") if phrase in said]
+        return found
+
+    def shown(self, condition):
+        return [row["Action"] for row in self.sequence
+                if row["Action"] in self.dialogs and row["Condition"] == condition]
+
+    def title(self, dialog):
+        return self.dialogs[dialog]["Title"]
+
+    def visible(self, control, for_every_user):
+        """Whether a control shows: it is visible, unless a condition that
+        holds hides it; or a condition that holds shows it. The conditions
+        may only ask for the scope."""
+        shown = int(control["Attributes"] or 0) & 1 == 1
+        for row in self.conditions:
+            if (row["Dialog_"], row["Control_"]) != (control["Dialog_"], control["Control"]):
+                continue
+            if row["Condition"] != FOR_EVERY_USER:
+                raise AssertionError(f"a condition that asks for more than the scope: {row}")
+            if row["Action"] in ("Show", "Hide") and for_every_user:
+                shown = row["Action"] == "Show"
+        return shown
+
+    def texts(self, dialog, kind="Text", for_every_user=False):
+        return [plain(row["Text"]) for row in self.controls
+                if row["Dialog_"] == dialog and row["Type"] == kind
+                and self.visible(row, for_every_user)]
+
+    def subscribed(self, dialog, kind, event, attribute):
+        names = {row["Control"] for row in self.controls
+                 if row["Dialog_"] == dialog and row["Type"] == kind}
+        return any(row["Dialog_"] == dialog and row["Control_"] in names
+                   and row["Event"] == event and row["Attribute"] == attribute
+                   for row in self.mappings)
+
+    def modeless(self, dialog):
+        return int(self.dialogs[dialog]["Attributes"] or 0) & 2 == 0
+
+    def problems(self, dialog, role, phrases, buttons, for_every_user=False):
+        """What the page lacks, one sentence each."""
+        found = []
+        said = " ".join(self.texts(dialog, for_every_user=for_every_user))
+        found += [f"says nothing of {phrase!r}" for phrase in phrases if phrase not in said]
+        found += [f"has no {button} button" for button in buttons
+                  if button not in self.texts(dialog, "PushButton")]
+        for button in buttons:
+            names = [row["Control"] for row in self.controls if row["Dialog_"] == dialog
+                     and row["Type"] == "PushButton" and plain(row["Text"]) == button]
+            if names and not any(row["Dialog_"] == dialog and row["Control_"] in names
+                                 and row["Event"] == "EndDialog" for row in self.events):
+                found.append(f"has a {button} button that ends nothing")
+        if role == "progress":
+            if not self.modeless(dialog):
+                found.append("waits for a button, as a page of progress must not")
+            if not self.subscribed(dialog, "ProgressBar", "SetProgress", "Progress"):
+                found.append("has no ProgressBar subscribed to SetProgress")
+            if not self.subscribed(dialog, "Text", "ActionText", "Text"):
+                found.append("has no line of text subscribed to ActionText")
+        elif self.modeless(dialog):
+            found.append("is modeless: it would close before anyone read it")
+        return [f"{role} page {dialog} ({self.title(dialog)!r}) {problem}" for problem in found]
+
+
+def fixture_rows():
+    """The tables of a small installer whose pages say all they must: two
+    dialogs for an install's first and last pages, and one of progress for
+    each of an install and a removal."""
+    def dialog(name, attributes, title):
+        return {"Dialog": name, "Attributes": attributes, "Title": title}
+
+    def control(dialog, name, kind, text, attributes="3"):
+        return {"Dialog_": dialog, "Control": name, "Type": kind, "Text": text, "Attributes": attributes}
+
+    def sequence(action, condition, number):
+        return {"Action": action, "Condition": condition, "Sequence": number}
+
+    progress = [row for name in ("Installing", "Removing") for row in (
+        control(name, "Action", "Text", ""), control(name, "Bar", "ProgressBar", "Progress"))]
+    return {
+        "Dialog": [dialog("First", "3", "Install"), dialog("Installing", "1", "Installing"),
+                   dialog("Installed", "3", "Installed"), dialog("Removing", "1", "Removing"),
+                   dialog("Removed", "3", "Removed")],
+        "Control": [
+            control("First", "User", "Text", "Into [UserFolder] (your %LOCALAPPDATA%\\Programs\\altsum), "
+                    "at the end of your PATH. For every user: ALLUSERS=1."),
+            control("First", "Machine", "Text", "For every user, into [MachineFolder], on PATH.", "2"),
+            control("First", "Install", "PushButton", "&Install"),
+            control("First", "Cancel", "PushButton", "Cancel"),
+            control("Installed", "Done", "Text", "{\\Heading}altsum is installed: open a new console "
+                    "and type altsum."),
+            control("Installed", "Close", "PushButton", "&Close"),
+            control("Removed", "Done", "Text", "altsum is removed, and its PATH entry."),
+            control("Removed", "Close", "PushButton", "&Close"),
+        ] + progress,
+        "ControlCondition": [
+            {"Dialog_": "First", "Control_": "User", "Action": "Hide", "Condition": "ALLUSERS = 1"},
+            {"Dialog_": "First", "Control_": "Machine", "Action": "Show", "Condition": "ALLUSERS = 1"},
+        ],
+        "EventMapping": [row for name in ("Installing", "Removing") for row in (
+            {"Dialog_": name, "Control_": "Action", "Event": "ActionText", "Attribute": "Text"},
+            {"Dialog_": name, "Control_": "Bar", "Event": "SetProgress", "Attribute": "Progress"})],
+        "ControlEvent": [{"Dialog_": name, "Control_": button, "Event": "EndDialog", "Argument": argument}
+                         for name, button, argument in (("First", "Install", "Return"),
+                                                        ("First", "Cancel", "Exit"),
+                                                        ("Installed", "Close", "Return"),
+                                                        ("Removed", "Close", "Return"))],
+        "InstallUISequence": [
+            sequence("CostFinalize", "", "1000"), sequence("First", "NOT Installed", "1250"),
+            sequence("Installing", "NOT Installed", "1280"), sequence("Removing", 'REMOVE = "ALL"', "1290"),
+            sequence("ExecuteAction", "", "1300"), sequence("Installed", "NOT Installed", "1400"),
+            sequence("Removed", 'REMOVE = "ALL"', "1410")],
+    }
+
+
+def without(rows, name, **match):
+    """ROWS without the rows of table NAME that have each value of MATCH."""
+    changed = dict(rows)
+    changed[name] = [row for row in rows[name]
+                     if any(row.get(column) != value for column, value in match.items())]
+    return changed
+
+
+def changed(rows, name, values, **match):
+    """ROWS with VALUES set in the rows of table NAME that match MATCH."""
+    edited = dict(rows)
+    edited[name] = [dict(row, **values) if all(row.get(column) == value for column, value in match.items())
+                    else row for row in rows[name]]
+    return edited
+
+
+class ReadingPages(unittest.TestCase):
+    """The reading of the pages finds each thing that a page lacks, on a
+    small installer's tables, and nothing in one that lacks nothing."""
+
+    def test_a_page_that_lacks_nothing(self):
+        self.assertEqual(Pages(lambda name: fixture_rows().get(name, [])).all_problems(), [])
+
+    def test_what_a_page_lacks(self):
+        rows = fixture_rows()
+        cases = (
+            ("the last page's text", without(rows, "Control", Dialog_="Installed", Control="Done"),
+             "last page Installed ('Installed') says nothing of 'new console'"),
+            ("the progress bar", without(rows, "Control", Dialog_="Installing", Control="Bar"),
+             "progress page Installing ('Installing') has no ProgressBar subscribed to SetProgress"),
+            ("the bar's subscription", without(rows, "EventMapping", Dialog_="Removing", Event="SetProgress"),
+             "progress page Removing ('Removing') has no ProgressBar subscribed to SetProgress"),
+            ("the line of progress", without(rows, "EventMapping", Dialog_="Installing", Event="ActionText"),
+             "progress page Installing ('Installing') has no line of text subscribed to ActionText"),
+            ("a modal page of progress", changed(rows, "Dialog", {"Attributes": "3"}, Dialog="Installing"),
+             "progress page Installing ('Installing') waits for a button"),
+            ("a modeless last page", changed(rows, "Dialog", {"Attributes": "1"}, Dialog="Removed"),
+             "last page Removed ('Removed') is modeless"),
+            ("the Cancel button", without(rows, "Control", Dialog_="First", Control="Cancel"),
+             "first page First ('Install') has no Cancel button"),
+            ("what Install does", without(rows, "ControlEvent", Dialog_="First", Control_="Install"),
+             "first page First ('Install') has a Install button that ends nothing"),
+            ("the text for every user", without(rows, "ControlCondition", Control_="Machine"),
+             "first page First ('Install') says nothing of 'every user'"),
+            ("the user's text hidden for every user", without(rows, "ControlCondition", Control_="User"),
+             "the first page for every user speaks of [UserFolder]"),
+            ("the last page of a removal", without(rows, "InstallUISequence", Action="Removed"),
+             "the pages shown when REMOVE = \"ALL\": ['Removing'], not a progress, last"),
+        )
+        for fault, faulty, problem in cases:
+            with self.subTest(fault=fault):
+                found = Pages(lambda name: faulty.get(name, [])).all_problems()
+                self.assertTrue(any(one.startswith(problem) for one in found),
+                                f"no problem that starts {problem!r} in {found}")
+
+    def test_texts_as_they_show(self):
+        for text, shown in (("{\\Heading}altsum is installed", "altsum is installed"),
+                            ("&Install", "Install"), ("Apps && features", "Apps & features")):
+            with self.subTest(text=text):
+                self.assertEqual(plain(text), shown)
+
+
+@unittest.skipIf(the_msi() is None, "no installer in build/windows (cmake --workflow --preset windows)")
+@unittest.skipIf(shutil.which("msiinfo") is None, "msiinfo is missing (apt-get install msitools)")
+class InstallerPages(unittest.TestCase):
+    """Each page that the installer shows says what a person needs there."""
+
+    def setUp(self):
+        self.pages = Pages.of(the_msi())
+
+    def test_each_page_says_what_it_must(self):
+        self.assertEqual(self.pages.all_problems(), [])
+
+    def test_each_step_of_progress_has_its_words(self):
+        # Every action of the installation that changes something shows a
+        # line of its own, not Windows Installer's name for it.
+        steps = {"InstallFiles", "RemoveFiles", "WriteEnvironmentStrings",
+                 "RemoveEnvironmentStrings", "PublishProduct", "UnpublishFeatures"}
+        self.assertEqual(sorted(steps - set(self.pages.action_texts)), [])
+        self.assertEqual(sorted(step for step in steps if not self.pages.action_texts[step].strip()), [])
+
+
+class Display:
+    """An Xvfb of its own, on a display number that it chose free."""
+
+    def __init__(self):
+        reading, writing = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(writing), "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
+            pass_fds=(writing,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writing)
+        ready, _, _ = select.select([reading], [], [], STEP_WAIT)
+        number = os.read(reading, 16).decode().strip() if ready else ""
+        os.close(reading)
+        if not number:
+            self.end()
+            raise AssertionError(f"Xvfb told no display number within {STEP_WAIT} s")
+        self.name = f":{number}"
+
+    def end(self):
+        self.server.terminate()
+        self.server.wait(timeout=STEP_WAIT)
+
+
+@unittest.skipIf(the_msi() is None, "no installer in build/windows (cmake --workflow --preset windows)")
+@unittest.skipIf(missing_tool() is not None, missing_tool())
+class DoubleClicked(unittest.TestCase):
+    """The installer, used as a person would under Wine, with its pages."""
+
+    @classmethod
+    def setUpClass(cls):
+        # Only this run's screenshots: those of an older run would pass for
+        # pages that this one never showed.
+        shutil.rmtree(SCREENSHOTS, ignore_errors=True)
+        os.makedirs(SCREENSHOTS)
+
+    def setUp(self):
+        self.msi = the_msi()
+        self.pages = Pages.of(self.msi)
+        self.product_code = next(row["Value"] for row in table(self.msi, "Property")
+                                 if row["Property"] == "ProductCode")
+        work = tempfile.TemporaryDirectory(prefix="installer-ui-", dir=os.path.dirname(WINDOWS_BUILD))
+        self.addCleanup(work.cleanup)
+        self.work = work.name
+        self.display = Display()
+        self.addCleanup(self.display.end)
+        self.env = dict(os.environ, WINEPREFIX=os.path.join(self.work, "prefix"), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=self.display.name)
+        self.addCleanup(self.run_quietly, ["wineserver", "-k"])
+        self.run_quietly(["wineboot", "-i"], PREFIX_WAIT)
+        self.run_quietly(["wineserver", "-w"], PREFIX_WAIT)
+        self.user_folder = os.path.join(self.env["WINEPREFIX"], "drive_c", "users",
+                                        pwd.getpwuid(os.getuid()).pw_name,
+                                        "AppData", "Local", "Programs", "altsum")
+        self.machine_folder = os.path.join(self.env["WINEPREFIX"], "drive_c", "Program Files", "altsum")
+
+    def run_quietly(self, command, wait=STEP_WAIT, **options):
+        if "input" not in options:
+            options["stdin"] = subprocess.DEVNULL
+        return subprocess.run(command, env=self.env, capture_output=True, timeout=wait, **options)
+
+    def start(self, command, log):
+        with open(os.path.join(self.work, log), "wb") as output:
+            process = subprocess.Popen(command, env=self.env, cwd=os.path.dirname(self.msi),
+                                       stdin=subprocess.DEVNULL, stdout=output, stderr=output)
+        process.log = output.name
+        self.addCleanup(self.end, process)
+        return process
+
+    def end(self, process):
+        """Ends what a failed step left running: the prefix's every process."""
+        if process.poll() is None:
+            self.run_quietly(["wineserver", "-k"])
+        process.wait(timeout=STEP_WAIT)
+
+    def finished(self, process, what):
+        try:
+            status = process.wait(timeout=STEP_WAIT)
+        except subprocess.TimeoutExpired:
+            self.fail(f"waited {STEP_WAIT} s for {what} to end")
+        self.assertEqual(status, 0, f"{what} exited {status}")
+
+    def windows(self):
+        """The titles of the display's visible windows."""
+        found = self.run_quietly(["xdotool", "search", "--onlyvisible", "--name", ".", "getwindowname", "%@"],
+                                 text=True).stdout.splitlines()
+        return {title for title in found if title not in ("", "Default IME")}
+
+    def showing(self, title):
+        """The visible windows whose title is TITLE, by one quick look, as
+        a page of progress may show for a second only."""
+        found = self.run_quietly(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                                 text=True).stdout.split()
+        return found
+
+    def page(self, title, process):
+        """The window whose title is TITLE, once PROCESS shows it."""
+        deadline = time.monotonic() + STEP_WAIT
+        while time.monotonic() < deadline:
+            found = self.showing(title)
+            if found:
+                return found[0]
+            if process.poll() is not None:
+                self.fail(f"{shlex.join(process.args)} exited {process.returncode} before it showed the page "
+                          f"{title!r}, saying: {self.said(process)!r}")
+            time.sleep(0.02)
+        self.fail(f"waited {STEP_WAIT} s for the page {title!r}; windows showing: {sorted(self.windows())}")
+
+    def said(self, process):
+        with open(process.log, encoding="utf-8", errors="replace") as log:
+            return log.read()[-2000:]
+
+    def screenshot(self, name):
+        path = os.path.join(SCREENSHOTS, f"{name}.png")
+        self.run_quietly(["import", "-display", self.display.name, "-window", "root", path], check=True)
+        return path
+
+    def drawn(self, name):
+        """A screenshot of a page that waits for a key, once Wine has drawn
+        it: more colours than the black screen and an empty window."""
+        deadline = time.monotonic() + STEP_WAIT
+        while time.monotonic() < deadline:
+            shot = self.screenshot(name)
+            colours = self.run_quietly(["identify", "-format", "%k", shot], text=True, check=True).stdout
+            if int(colours) > 2:
+                return
+            time.sleep(0.1)
+        self.fail(f"waited {STEP_WAIT} s for the page of {name} to be drawn")
+
+    def press(self, window, key):
+        """Presses KEY on the page, which then closes. Wine, rarely, drops
+        a key that comes as its window takes the focus: a page still open
+        seconds later is given the key once more, saying so."""
+        title = self.run_quietly(["xdotool", "getwindowname", window], text=True).stdout.strip()
+        for attempt in ("first", "last"):
+            self.run_quietly(["xdotool", "windowfocus", "--sync", window], check=True)
+            self.run_quietly(["xdotool", "key", key], check=True)
+            deadline = time.monotonic() + PRESS_WAIT
+            while time.monotonic() < deadline:
+                if window not in self.showing(title):
+                    return
+                time.sleep(0.1)
+            if attempt == "first":
+                print(f"installer UI: the page {title!r} is still open {PRESS_WAIT} s after {key}: "
+                      "pressing it once more", file=sys.stderr)
+        self.fail(f"the page {title!r} stayed open after {key}, pressed twice")
+
+    def progress(self, dialog, name, process):
+        """The page of progress: screenshots while it shows, each kept, in
+        their order (a shot taken as it closed is not)."""
+        title = self.pages.title(dialog)
+        window = self.page(title, process)
+        shots = 0
+        deadline = time.monotonic() + STEP_WAIT
+        while time.monotonic() < deadline:
+            shot = self.screenshot(f"{name}-{shots + 1:02}")
+            if window not in self.showing(title):
+                break
+            shots += 1
+        else:
+            self.fail(f"waited {STEP_WAIT} s for the page {title!r} to close")
+        os.remove(shot)
+        self.assertGreater(shots, 0, f"the page {title!r} closed before a screenshot showed it")
+
+    def console_runs_altsum(self):
+        """A new console finds altsum on PATH; given 5, it sums 1-2+3-4+5."""
+        return self.run_quietly(["wine", "cmd", "/c", "altsum"], input=b"5\n").stdout.decode(
+            errors="replace")
+
+    def shown(self, condition, expected):
+        shown = self.pages.shown(condition)
+        self.assertEqual(len(shown), len(expected), f"the pages shown when {condition}: {shown}")
+        return shown
+
+    def test_install_run_and_remove(self):
+        self.assertNotRegex(self.console_runs_altsum(), r"= *3\s*$", "a console finds altsum before the install")
+        first, progress, last = self.shown("NOT Installed", INSTALL_PAGES)
+        # First for every user, read, and cancelled: Esc presses Cancel.
+        cancelled = self.start(["wine", "msiexec", "/i", os.path.basename(self.msi), "ALLUSERS=1"],
+                               "cancelled.log")
+        window = self.page(self.pages.title(first), cancelled)
+        self.drawn("0-first-page-for-every-user")
+        self.press(window, "Escape")
+        try:
+            status = cancelled.wait(timeout=STEP_WAIT)
+        except subprocess.TimeoutExpired:
+            self.fail(f"waited {STEP_WAIT} s for msiexec /i to end once cancelled")
+        # 1602, the user cancelled, of which Wine passes on the low 8 bits.
+        self.assertEqual(status, 1602 & 0xFF, "msiexec /i, cancelled on its first page")
+        self.assertFalse(os.path.exists(self.machine_folder), f"the cancelled install made {self.machine_folder}")
+
+        install = self.start(["wine", "msiexec", "/i", os.path.basename(self.msi)], "install.log")
+        window = self.page(self.pages.title(first), install)
+        self.drawn("1-first-page")
+        self.press(window, "Return")
+        self.progress(progress, "2-progress", install)
+        window = self.page(self.pages.title(last), install)
+        self.drawn("3-last-page")
+        self.press(window, "Return")
+        self.finished(install, "msiexec /i")
+        self.assertTrue(os.path.exists(os.path.join(self.user_folder, "altsum.exe")),
+                        f"no altsum.exe in {self.user_folder}")
+        self.assertRegex(self.console_runs_altsum(), r"= *3\s*$", "a new console, given 5, does not sum it")
+
+        removing, removed = self.shown('REMOVE = "ALL"', REMOVAL_PAGES)
+        removal = self.start(["wine", "uninstaller", "--remove", self.product_code], "remove.log")
+        self.progress(removing, "4-removal-progress", removal)
+        window = self.page(self.pages.title(removed), removal)
+        self.drawn("5-removal-last-page")
+        self.press(window, "Return")
+        self.finished(removal, "the uninstaller")
+        self.assertFalse(os.path.exists(self.user_folder), f"{self.user_folder} is left")
+        listed = self.run_quietly(["wine", "uninstaller", "--list"], text=True).stdout
+        self.assertNotIn(self.product_code, listed, "Installed apps still lists altsum")
+
+    def test_quiet_shows_nothing(self):
+        titles = {self.pages.title(dialog) for dialog in self.pages.dialogs}
+        for option, installed in (("/i", True), ("/x", False)):
+            with self.subTest(option=option):
+                quiet = self.start(["wine", "msiexec", option, os.path.basename(self.msi), "/qn"],
+                                   f"quiet{option.replace('/', '-')}.log")
+                shown = set()
+                deadline = time.monotonic() + STEP_WAIT
+                while not shown and quiet.poll() is None and time.monotonic() < deadline:
+                    shown = titles & self.windows()
+                self.assertEqual(sorted(shown), [], f"msiexec {option} /qn showed pages")
+                self.finished(quiet, f"msiexec {option} /qn")
+                self.assertEqual(os.path.exists(os.path.join(self.user_folder, "altsum.exe")), installed,
+                                 f"after msiexec {option} /qn")
+
+
+if __name__ == "__main__":
+    unittest.main()
