@@ -35,6 +35,8 @@ UNITTEST_CASES = [
      "every test was skipped: nothing was checked"),
     ("some subtests skipped", ["pass", "subtests skip"], [], False, 77,
      "skipped, and so not checked here:\n  fixture.Cases.test_1 (case=1): not here"),
+    ("a test whose subtests passed and skipped", ["subtests pass and skip"], [], False, 77,
+     "skipped, and so not checked here:\n  fixture.Cases.test_0 (case=2): not here"),
     ("every subtest skipped", ["subtests skip"], [], False, 1,
      "every test was skipped: nothing was checked"),
     ("a pattern keeps its tests", ["fail", "pass"], ["-k", "test_1"], False, 0, "Ran 1 test"),
@@ -49,6 +51,9 @@ BODIES = {
     "error": "raise OSError('broken')",
     "subtests skip": "for case in (1, 2):\n            with self.subTest(case=case):\n"
                      "                self.skipTest('not here')",
+    "subtests pass and skip": "for case in (1, 2):\n            with self.subTest(case=case):\n"
+                              "                if case == 2:\n"
+                              "                    self.skipTest('not here')",
 }
 
 

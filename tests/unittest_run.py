@@ -16,10 +16,11 @@ checked nothing:
     unittest_run.py [-k PATTERN]... [-x PATTERN]... NAME...
 
 NAME is a test module, class or method by its dotted name below tests/
-(e2e.test_numbers, e2e.test_numbers.Numbers.test_five). -k keeps only the
+(e2e.test_dialogue, e2e.test_dialogue.Numbers.test_five). -k keeps only the
 tests whose id matches one PATTERN, -x leaves out those that match one: a
-PATTERN with * or ? is matched against the whole id, any other is looked
-for within it, as unittest's own -k does.
+PATTERN with a wildcard (*, ? or [) is matched against the whole id, as
+fnmatch matches, any other is looked for within it, as unittest's own -k
+does.
 """
 import argparse
 import fnmatch
@@ -54,31 +55,22 @@ def selected(suite, kept, left_out):
 
 
 class Result(unittest.TextTestResult):
-    """A result that knows which tests checked something: a test that passed
-    checked nothing when it skipped its every subtest."""
+    """A result that knows whether any test checked something: a test that
+    passed, or a subtest that did. (A test that skipped a subtest is not
+    counted as passed, whatever its other subtests did.)"""
 
     def __init__(self, *args, **kwargs):
         super().__init__(*args, **kwargs)
-        self.passed = set()
-        self.subtests_passed = set()
-        self.subtests_skipped = set()
+        self.checked = set()
 
     def addSuccess(self, test):
         super().addSuccess(test)
-        self.passed.add(test.id())
+        self.checked.add(test.id())
 
     def addSubTest(self, test, subtest, err):
         super().addSubTest(test, subtest, err)
         if err is None:
-            self.subtests_passed.add(test.id())
-
-    def addSkip(self, test, reason):
-        super().addSkip(test, reason)
-        if hasattr(test, "test_case"):  # a subtest
-            self.subtests_skipped.add(test.test_case.id())
-
-    def checked_something(self):
-        return bool(self.passed - (self.subtests_skipped - self.subtests_passed))
+            self.checked.add(test.id())
 
 
 def verdict(result, under_ci):
@@ -87,7 +79,7 @@ def verdict(result, under_ci):
         return 1, ""
     if result.testsRun == 0:
         return 1, "no test ran"
-    if not result.checked_something():
+    if not result.checked:
         return 1, "every test was skipped: nothing was checked"
     if result.skipped:
         skips = "".join(f"\n  {test.id()}: {reason}" for test, reason in result.skipped)

@@ -34,6 +34,7 @@ import subprocess
 import sys
 import termios
 import time
+import unittest
 
 PROMPT = b"Enter the value for n: "
 RESULT_HEAD = b"Sum of the first n terms= "
@@ -103,6 +104,19 @@ def wait_s(wanted):
 
 def waited(seconds):
     return f"for {round(seconds * 1000)} ms"
+
+
+class Case(unittest.TestCase):
+    """A case whose comparisons of bytes, the program's output against what
+    it must be, show both whole, with their escapes."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.addTypeEqualityFunc(bytes, self.assert_bytes_equal)
+
+    def assert_bytes_equal(self, got, expected, msg=None):
+        if got != expected:
+            self.fail(f"{msg + ': ' if msg else ''}expected {expected!r}, got {got!r}")
 
 
 class Outcome:

@@ -2,7 +2,6 @@
 # SPDX-License-Identifier: MIT
 """The dialogue through pipes: each row's input, and the exact bytes that the
 program must write to standard output and standard error, and its status."""
-import unittest
 
 from e2e import program
 from e2e.program import NO_NUMBER, OUT_OF_RANGE
@@ -54,12 +53,12 @@ def expect(test, input, out, err, status):
     test.assertEqual(outcome.status, status, "exit status")
 
 
-class Numbers(unittest.TestCase):
+class Numbers(program.Case):
     """A run that reads a number writes the prompt and the result line, no
     more, and exits 0."""
 
 
-class Errors(unittest.TestCase):
+class Errors(program.Case):
     """A run that cannot read a number writes the prompt, then one error
     line on standard error, and exits 1."""
 

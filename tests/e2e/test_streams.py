@@ -7,7 +7,6 @@ memory that a long input takes. The Linux classes need Linux itself: its
 errors, its accounting of memory, a preloaded library."""
 import os
 import tempfile
-import unittest
 
 from e2e import program
 from e2e.program import PROMPT, READ_ERROR, WRITE_ERROR, error_line, result_output
@@ -17,17 +16,17 @@ def setUpModule():
     program.require_configuration()
 
 
-class Arguments(unittest.TestCase):
+class Arguments(program.Case):
     def test_change_nothing(self):
         for args in (["--help"], ["-n", "9"], ["", "   "], ["7", "abc", "--", "-"]):
             with self.subTest(args=args):
                 outcome = program.run(b"5\n", args)
-                self.assertEqual(outcome.out, result_output("3"))
-                self.assertEqual(outcome.err, b"")
-                self.assertEqual(outcome.status, 0)
+                self.assertEqual(outcome.out, result_output("3"), "standard output")
+                self.assertEqual(outcome.err, b"", "standard error")
+                self.assertEqual(outcome.status, 0, "exit status")
 
 
-class Prompt(unittest.TestCase):
+class Prompt(program.Case):
     def test_is_written_before_any_input_is_given(self):
         with program.started() as process:
             before_input = program.read_expecting(process.stdout.fileno(), PROMPT)
@@ -37,7 +36,7 @@ class Prompt(unittest.TestCase):
         self.assertEqual(outcome.status, 0)
 
 
-class InputLeftOpen(unittest.TestCase):
+class InputLeftOpen(program.Case):
     def test_is_answered_once_the_number_ends(self):
         """On a pipe that stays open, the answer must come as soon as the
         number has ended, whatever character ends it."""
@@ -50,7 +49,7 @@ class InputLeftOpen(unittest.TestCase):
                 self.assertEqual(program.finish(process).status, 0)
 
 
-class WriteErrors(unittest.TestCase):
+class WriteErrors(program.Case):
     def test_at_the_prompt_end_the_run_before_any_input(self):
         """A prompt that cannot be written ends the run at once: nobody was
         asked for input, so none is waited for."""
@@ -79,18 +78,18 @@ class WriteErrors(unittest.TestCase):
 
 def expect_read_error(test, stdin, reason):
     outcome = program.run(stdin=stdin)
-    test.assertEqual(outcome.out, PROMPT)
-    test.assertEqual(outcome.err, error_line(READ_ERROR + b": " + reason))
+    test.assertEqual(outcome.out, PROMPT, "standard output")
+    test.assertEqual(outcome.err, error_line(READ_ERROR + b": " + reason), "standard error")
     test.assertEqual(outcome.status, 1)
 
 
-class ReadErrors(unittest.TestCase):
+class ReadErrors(program.Case):
     def test_of_a_write_only_stdin_are_reported_with_status_1(self):
         with open("/dev/null", "wb") as write_only:
             expect_read_error(self, write_only, b"Bad file descriptor")
 
 
-class LinuxReadErrors(unittest.TestCase):
+class LinuxReadErrors(program.Case):
     def test_are_reported_with_status_1(self):
         directory = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
         try:
@@ -99,7 +98,7 @@ class LinuxReadErrors(unittest.TestCase):
             os.close(directory)
 
 
-class LinuxWriteErrors(unittest.TestCase):
+class LinuxWriteErrors(program.Case):
     def test_at_the_close_of_stdout_are_reported_with_status_1(self):
         """The close is where some file systems first tell of a lost write.
         The suite's environment names the NAME=VALUE entry that preloads
@@ -113,12 +112,12 @@ class LinuxWriteErrors(unittest.TestCase):
             with self.subTest(errno=errno_value):
                 outcome = program.run(b"5\n", environment=(
                     program.FAILING_CLOSE_ENV, f"ALTSUM_FAILING_CLOSE_ERRNO={errno_value}"))
-                self.assertEqual(outcome.out, result_output("3"))
-                self.assertEqual(outcome.err, error_line(message))
+                self.assertEqual(outcome.out, result_output("3"), "standard output")
+                self.assertEqual(outcome.err, error_line(message), "standard error")
                 self.assertEqual(outcome.status, 1)
 
 
-class LinuxMemory(unittest.TestCase):
+class LinuxMemory(program.Case):
     def test_stays_flat_however_long_the_input(self):
         """64 MiB of leading zeros take no more memory than none. A child's
         peak counts what it shared with the test when it was started, so the

@@ -63,15 +63,31 @@ def budget(seconds):
 
 
 class WrongBytes(unittest.TestCase):
-    def test_fail_showing_the_expected_and_the_actual_bytes_with_their_escapes(self):
+    def test_fail_showing_the_expected_and_the_actual_bytes_whole_with_their_escapes(self):
+        wrong_output = (b"Enter the value for n: \nSum of the first n terms= 4, and more than "
+                        b"enough besides for unittest to shorten it")
         with tempfile.TemporaryDirectory() as folder:
-            wrong = stand_in(folder, "wrong", "printf 'Enter the value for n: \\nSum of the "
-                             "first n terms= 4'\n")
+            wrong = stand_in(folder, "wrong", f"printf '{wrong_output.decode()}'\n")
             status, out = outcome_of(suite(wrong, "e2e.test_dialogue.Numbers.test_five"), 20)
         self.assertEqual(status, 1, out)
-        for shown in (r"b'Enter the value for n: \nSum of the first n terms= 4'",
-                      r"b'Enter the value for n: \nSum of the first n terms= 3'"):
-            self.assertIn(shown, out)
+        self.assertIn(f"standard output: expected {program.result_output('3')!r}, "
+                      f"got {wrong_output!r}\n", out)
+
+    def test_are_seen_at_once_not_after_a_wait(self):
+        """A read for what the program must write stops at the first byte
+        that cannot become it, though the program goes on."""
+        reader, writer = os.pipe()
+        try:
+            os.write(writer, b"Enter n: ")
+            with mock.patch.multiple(program, **budget(40)):
+                began = time.monotonic()
+                got = program.read_expecting(reader, PROMPT)
+                waited = time.monotonic() - began
+        finally:
+            os.close(reader)
+            os.close(writer)
+        self.assertEqual(got, b"Enter n: ")
+        self.assertLess(waited, program.patience() / 2, "it waited for more")
 
 
 class Hangs(unittest.TestCase):
@@ -94,17 +110,23 @@ class Hangs(unittest.TestCase):
                     "e2e.test_generated", time_limit=self.LIMIT))
             for name, (sleep, began, process) in runs.items():
                 with self.subTest(name):
-                    status, out = outcome_of(process, self.LIMIT * 2)
-                    took = time.monotonic() - began
-                    left = subprocess.run(["pgrep", "-f", sleep], capture_output=True, check=False)
-                    self.assertEqual(left.stdout, b"", "the suite left the program running")
-                    self.assertEqual(status, 1, out)
-                    self.assertIn("the program neither ended nor closed its outputs for", out)
-                    self.assertLessEqual(took, self.LIMIT, f"the suite took {took:.1f} s")
-                    waits = [int(ms) for ms in re.findall(r" for (\d+) ms", out)]
-                    self.assertTrue(waits, out)
-                    self.assertLessEqual(max(waits), self.LIMIT * 1000 / 4,
-                                         "no wait may last more than a quarter of the limit")
+                    try:
+                        self.expect_a_failure_in_time(process, began, sleep)
+                    finally:
+                        subprocess.run(["pkill", "-KILL", "-f", sleep], check=False)
+
+    def expect_a_failure_in_time(self, process, began, sleep):
+        status, out = outcome_of(process, self.LIMIT * 2)
+        took = time.monotonic() - began
+        left = subprocess.run(["pgrep", "-f", sleep], capture_output=True, check=False)
+        self.assertEqual(left.stdout, b"", "the suite left the program running")
+        self.assertEqual(status, 1, out)
+        self.assertIn("the program neither ended nor closed its outputs for", out)
+        self.assertLessEqual(took, self.LIMIT, f"the suite took {took:.1f} s")
+        waits = [int(ms) for ms in re.findall(r" for (\d+) ms", out)]
+        self.assertTrue(waits, out)
+        self.assertLessEqual(max(waits), self.LIMIT * 1000 / 4,
+                             "no wait may last more than a quarter of the limit")
 
 
 class Skips(unittest.TestCase):

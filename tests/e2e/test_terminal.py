@@ -8,7 +8,6 @@ import os
 import shlex
 import signal
 import tempfile
-import unittest
 
 from e2e import program, terminal
 from e2e.program import NO_NUMBER, OUT_OF_RANGE, PROMPT, READ_ERROR, RESULT_HEAD, error_text
@@ -34,7 +33,7 @@ INPUT_ELSEWHERE = [
 PROMPT_ON_SCREEN = PROMPT.decode().rstrip(" ")
 
 
-class Console(unittest.TestCase):
+class Console(program.Case):
     def setUp(self):
         missing = terminal.tmux_missing()
         if missing:
@@ -113,7 +112,7 @@ class Console(unittest.TestCase):
                 self.assertEqual(status, "1\n")
 
 
-class LinuxConsole(unittest.TestCase):
+class LinuxConsole(program.Case):
     def test_shows_prompt_typed_number_empty_line_and_result(self):
         # The Enter key sends a carriage return.
         screen, status = terminal.run_at_terminal(b"5\r")
