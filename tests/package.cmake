@@ -89,3 +89,10 @@ foreach(check IN ITEMS "sums;Sums" "modes;Modes" "source_archive;SourceArchive" 
 endforeach()
 set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED "package.release;package.clone"
     ENVIRONMENT ALTSUM_CLONE=${clone})
+
+# What a person sees who double-clicks the Windows installer, under Wine
+# and Xvfb, with screenshots of its pages in build/installer-screenshots
+# (test_installer_ui.py). Each of its two tests makes a Wine prefix.
+add_package_test(installer_ui package.test_installer_ui)
+math(EXPR installer_ui_timeout "2 * ${wine_prefix_timeout}")
+set_tests_properties(package.installer_ui PROPERTIES TIMEOUT ${installer_ui_timeout})
