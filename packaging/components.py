@@ -206,6 +206,25 @@ COMPONENTS = (
         notice=PublicDomain("mingw-w64-crt/crt/crtexe.c"),
     ),
     Component(
+        name="MinGW-w64 helpers",
+        source="mingw-w64",
+        # Built from its misc folder (mingw-w64-crt/misc/mingw_matherr.c,
+        # __p__acmdln.c, __p__commode.c, __p__fmode.c and
+        # invalid_parameter_handler.c), which Debian's copyright file of
+        # mingw-w64 gives as public domain, as its crt folder; its other
+        # members of these libraries come from folders under its licence.
+        files=("*/libmingwex.a(*-mingw_matherr.o)", "*/libmsvcrt.a(*-__p__acmdln.o)",
+               "*/libmsvcrt.a(*-__p__commode.o)", "*/libmsvcrt.a(*-__p__fmode.o)",
+               "*/libmsvcrt.a(*-invalid_parameter_handler.o)"),
+        licence="LicenseRef-public-domain",
+        debian_licence="public-domain",
+        holders="the mingw-w64 project",
+        passed_on="MinGW-w64's helpers, the members named under them below, are built from "
+        "its misc folder, which Debian's copyright file of mingw-w64 says is in the public "
+        "domain.",
+        notice=PublicDomain("mingw-w64-crt/misc/mingw_matherr.c"),
+    ),
+    Component(
         name="MinGW-w64 runtime",
         source="mingw-w64",
         files=("*",),

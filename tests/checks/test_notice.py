@@ -179,8 +179,9 @@ class MuslNotice(Fixtures):
 
 
 class MinGWNotice(Fixtures):
-    """MinGW-w64's start-up code, from its crt folder, in the public domain
-    and named member by member, apart from its other run-time code."""
+    """MinGW-w64's start-up code, from its crt folder, and its helpers, from
+    its misc folder, in the public domain and named member by member, apart
+    from its other run-time code."""
 
     def setUp(self):
         super().setUp()
@@ -188,15 +189,18 @@ class MinGWNotice(Fixtures):
         lib = os.path.dirname(self.crt2)
         write_map(os.path.join(self.work, "mingw.map"), self.build,
                   [f"{lib}/libmingw32.a(lib64_libmingw32_a-gccmain.o)",
-                   f"{lib}/libmingwex.a(lib64_libmingwex_a-mingw_matherr.o)"], (), [self.crt2])
+                   f"{lib}/libmingwex.a(lib64_libmingwex_a-mingw_matherr.o)",
+                   f"{lib}/libmsvcrt.a(lib64_libmsvcrt_common_a-acrt_iob_func.o)"], (), [self.crt2])
 
     def test_public_domain_members_named(self):
         self.notice("mingw", "text")
         text = self.read("mingw", "NOTICE")
         for line in (r"MinGW-w64 start-up code [0-9].*", r"  licence:  LicenseRef-public-domain",
                      r"  linked:   crt2\.o; libmingw32\.a: lib64_libmingw32_a-gccmain\.o",
-                     r"MinGW-w64 runtime [0-9].*", r"  licence:  ZPL-2\.1",
+                     r"MinGW-w64 helpers [0-9].*",
                      r"  linked:   libmingwex\.a: lib64_libmingwex_a-mingw_matherr\.o",
+                     r"MinGW-w64 runtime [0-9].*", r"  licence:  ZPL-2\.1",
+                     r"  linked:   libmsvcrt\.a: lib64_libmsvcrt_common_a-acrt_iob_func\.o",
                      r"Nothing: /usr/share/doc/mingw-w64-x86-64-dev/copyright says that they are in\nthe public domain\."):
             with self.subTest(line=line):
                 self.assertRegex(text, re.compile(f"^{line}$", re.MULTILINE))
