@@ -432,18 +432,39 @@ class DoubleClicked(unittest.TestCase):
                                  text=True).stdout.split()
         return found
 
-    def page(self, title, process):
-        """The window whose title is TITLE, once PROCESS shows it."""
+    def page(self, title, process, may_end=False):
+        """The window whose title is TITLE, once PROCESS shows it; with
+        may_end, None if PROCESS ends first."""
         deadline = time.monotonic() + STEP_WAIT
         while time.monotonic() < deadline:
             found = self.showing(title)
             if found:
                 return found[0]
             if process.poll() is not None:
+                if may_end:
+                    return None
                 self.fail(f"{shlex.join(process.args)} exited {process.returncode} before it showed the page "
                           f"{title!r}, saying: {self.said(process)!r}")
             time.sleep(0.02)
         self.fail(f"waited {STEP_WAIT} s for the page {title!r}; windows showing: {sorted(self.windows())}")
+
+    def first_page(self, command, log, title):
+        """msiexec COMMAND, started, and the window of its first page,
+        TITLE. Wine, rarely, ends msiexec at once, having shown nothing and
+        installed nothing: such a run is made once more, saying so. One that
+        installed without its page, or ends so twice, fails."""
+        process = self.start(command, log)
+        window = self.page(title, process, may_end=True)
+        if window is None and not self.installed():
+            print(f"{shlex.join(command)} ended at once, showing nothing and installing nothing, "
+                  "as when Wine does not start it: running it once more", flush=True)
+            process = self.start(command, f"again-{log}")
+        if window is None:
+            window = self.page(title, process)
+        return process, window
+
+    def installed(self):
+        return os.path.exists(self.user_folder) or os.path.exists(self.machine_folder)
 
     def said(self, process):
         with open(process.log, encoding="utf-8", errors="replace") as log:
@@ -515,9 +536,9 @@ class DoubleClicked(unittest.TestCase):
         self.assertNotRegex(self.console_runs_altsum(), r"= *3\s*$", "a console finds altsum before the install")
         first, progress, last = self.shown("NOT Installed", INSTALL_PAGES)
         # First for every user, read, and cancelled: Esc presses Cancel.
-        cancelled = self.start(["wine", "msiexec", "/i", os.path.basename(self.msi), "ALLUSERS=1"],
-                               "cancelled.log")
-        window = self.page(self.pages.title(first), cancelled)
+        cancelled, window = self.first_page(
+            ["wine", "msiexec", "/i", os.path.basename(self.msi), "ALLUSERS=1"], "cancelled.log",
+            self.pages.title(first))
         self.drawn("0-first-page-for-every-user")
         self.press(window, "Escape")
         try:
@@ -528,8 +549,8 @@ class DoubleClicked(unittest.TestCase):
         self.assertEqual(status, 1602 & 0xFF, "msiexec /i, cancelled on its first page")
         self.assertFalse(os.path.exists(self.machine_folder), f"the cancelled install made {self.machine_folder}")
 
-        install = self.start(["wine", "msiexec", "/i", os.path.basename(self.msi)], "install.log")
-        window = self.page(self.pages.title(first), install)
+        install, window = self.first_page(["wine", "msiexec", "/i", os.path.basename(self.msi)],
+                                          "install.log", self.pages.title(first))
         self.drawn("1-first-page")
         self.press(window, "Return")
         self.progress(progress, "2-progress", install)
@@ -566,6 +587,45 @@ class DoubleClicked(unittest.TestCase):
                 self.finished(quiet, f"msiexec {option} /qn")
                 self.assertEqual(os.path.exists(os.path.join(self.user_folder, "altsum.exe")), installed,
                                  f"after msiexec {option} /qn")
+
+
+class FirstPageMadeAgain(unittest.TestCase):
+    """msiexec is started once more only when it ended before its first
+    page, having installed nothing; and once only."""
+
+    def first_page(self, pages, installed):
+        """How often msiexec was started, and what first_page gave or the
+        failure it raised, when each wait for the page gives the next of
+        PAGES (None: msiexec ended first)."""
+        test = DoubleClicked.__new__(DoubleClicked)
+        started = []
+        waits = iter(pages)
+
+        def page(title, process, may_end=False):
+            window = next(waits, None)
+            if window is None and not may_end:
+                raise AssertionError("msiexec ended before it showed its page")
+            return window
+
+        test.start = lambda command, log: started.append(log) or len(started)
+        test.page = page
+        test.installed = lambda: installed
+        try:
+            result = test.first_page(["msiexec"], "log", "Install altsum")
+        except AssertionError as failure:
+            result = str(failure)
+        return len(started), result
+
+    def test_made_again_only_when_it_ended_at_once_having_installed_nothing(self):
+        ended = "msiexec ended before it showed its page"
+        # pages, installed, starts, what first_page gives
+        cases = [(["window"], False, 1, (1, "window")),
+                 ([None, "window"], False, 2, (2, "window")),
+                 ([None, None], False, 2, ended),
+                 ([None, None], True, 1, ended)]
+        for pages, installed, starts, given in cases:
+            with self.subTest(pages=pages, installed=installed):
+                self.assertEqual(self.first_page(pages, installed), (starts, given))
 
 
 if __name__ == "__main__":
