@@ -24,8 +24,21 @@ add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
 # program's calls: the checked printf family needs GCC's
 # __builtin_va_arg_pack, and the program copies into no buffer. The flag
 # stays for the compilers and C libraries that can use it; GCC's build shows
-# its fortified calls (the packaging check looks).
-add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+# its fortified calls (the packaging check looks). Where the flags given
+# define _FORTIFY_SOURCE already (Fedora's and Arch's level 3), or the
+# compiler does as it optimises (Ubuntu's GCC), their level holds and none
+# is defined over it.
+include(CheckCXXSourceCompiles)
+set(CMAKE_TRY_COMPILE_CONFIGURATION ${CMAKE_BUILD_TYPE})
+set(CMAKE_REQUIRED_FLAGS -O2)
+check_cxx_source_compiles("#ifdef _FORTIFY_SOURCE
+#error the flags given define _FORTIFY_SOURCE
+#endif
+int main() { return 0; }" ALTSUM_FORTIFY_UNDEFINED_BY_THE_FLAGS)
+unset(CMAKE_REQUIRED_FLAGS)
+if(ALTSUM_FORTIFY_UNDEFINED_BY_THE_FLAGS)
+    add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+endif()
 add_link_options(LINKER:-z,relro LINKER:-z,now)
 include(CheckPIESupported)
 check_pie_supported()

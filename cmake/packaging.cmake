@@ -9,6 +9,11 @@
 # Windows, the .zip.
 include(GNUInstallDirs)
 set(licence ${PROJECT_SOURCE_DIR}/LICENSES/MIT.txt)
+# Fedora and Arch keep each package's licence in share/licenses/<name>;
+# Debian's copyright file carries it instead, and its packages ship no
+# other copy.
+option(ALTSUM_INSTALL_LICENSE
+    "Install the licence in share/licenses/altsum (off for Debian, whose copyright file carries it)" ON)
 # Who supplies altsum, as its packages and bills of materials name it.
 set(vendor "the altsum authors")
 
@@ -23,8 +28,9 @@ elseif(ALTSUM_CPU)
     set(deb_file altsum_${PROJECT_VERSION}_${target_deb}.deb)
     set(tarball_folder altsum-${PROJECT_VERSION}-${target_processor}-linux)
     set(packages ${deb_file} ${tarball_folder}.tar.gz)
+    # The RPM's release: its first build of each version.
+    set(rpm_release 1)
     if(target_rpm)
-        set(rpm_release 1)
         set(rpm_file altsum-${PROJECT_VERSION}-${rpm_release}.${target_rpm}.rpm)
         list(APPEND packages ${rpm_file})
     endif()
@@ -47,9 +53,9 @@ endif()
 # builds make them all.
 set(notices ${PROJECT_BINARY_DIR}/notices)
 set(bills ${PROJECT_BINARY_DIR}/bills)
-if((WIN32 OR ALTSUM_CPU) AND NOT ALTSUM_MATRIX_ROW)
+if(WIN32 OR ALTSUM_CPU)
     # Debian's own Python, whose python3-debian reads the parts' copyright
-    # files.
+    # files; it makes the changelogs too.
     find_program(ALTSUM_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH
         DOC "Debian's Python, with python3-debian, which makes the notices")
     if(NOT ALTSUM_DEBIAN_PYTHON)
@@ -121,16 +127,11 @@ if(NOT source_date_epoch MATCHES "^[0-9]+$")
         "SOURCE_DATE_EPOCH to that time (in seconds since 1970).")
 endif()
 
-# The manual page carries the version from project() and the commit's date,
-# and the changelogs the maintainer's name and address.
+# The manual page carries the version from project() and the commit's date.
 set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})
 string(TIMESTAMP manual_page_date "%Y-%m-%d" UTC)
 set(manual_page ${PROJECT_BINARY_DIR}/altsum.1)
 configure_file(doc/altsum.1.in ${manual_page} @ONLY)
-set(debian_changelog ${PROJECT_BINARY_DIR}/debian-changelog)
-set(rpm_changelog ${PROJECT_BINARY_DIR}/rpm-changelog)
-configure_file(packaging/debian/changelog.in ${debian_changelog} @ONLY)
-configure_file(packaging/rpm/changelog.in ${rpm_changelog} @ONLY)
 
 if(WIN32)
     add_notice(zip altsum text altsum.exe ${zip_folder}.zip ${msi_file})
@@ -138,11 +139,36 @@ if(WIN32)
     install(FILES README.md ${notices}/zip/NOTICE DESTINATION .)
     install(FILES ${licence} DESTINATION . RENAME LICENSE)
 elseif(NOT ALTSUM_CPU)
+    # The folders that the install makes can be read and entered by every
+    # user, whatever the umask of whoever installs (cmake/install-folders.cmake);
+    # files get the modes that install() gives them.
+    set(install_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
+    set(licence_folder ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME})
+    if(ALTSUM_INSTALL_LICENSE)
+        list(APPEND install_folders ${licence_folder})
+    endif()
+    install(CODE "set(altsum_install_folders \"${install_folders}\")
+        set(altsum_install_step before)")
+    install(SCRIPT cmake/install-folders.cmake)
     install(TARGETS altsum)
     install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    install(FILES ${licence} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE)
+    install(FILES README.md NEWS.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    if(ALTSUM_INSTALL_LICENSE)
+        install(FILES ${licence} DESTINATION ${licence_folder} RENAME LICENSE)
+    endif()
+    install(CODE "set(altsum_install_step after)")
+    install(SCRIPT cmake/install-folders.cmake)
 else()
+    # The packages' changelogs, made from the release notes, NEWS.md, with
+    # the maintainer's name and address (packaging/changelogs.py).
+    set(debian_changelog ${PROJECT_BINARY_DIR}/debian-changelog)
+    set(rpm_changelog ${PROJECT_BINARY_DIR}/rpm-changelog)
+    add_custom_command(OUTPUT ${debian_changelog} ${rpm_changelog}
+        COMMAND ${ALTSUM_DEBIAN_PYTHON} ${PROJECT_SOURCE_DIR}/packaging/changelogs.py
+            ${PROJECT_SOURCE_DIR}/NEWS.md ${ALTSUM_MAINTAINER} ${rpm_release}
+            ${debian_changelog} ${rpm_changelog}
+        DEPENDS ${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_SOURCE_DIR}/packaging/changelogs.py
+        VERBATIM)
     # program: what the .deb and the RPM share, laid out as Debian asks, with
     # the manual page compressed (gzip -n keeps the name and the time out of
     # the file, -9 is what Debian asks for).
@@ -153,7 +179,7 @@ else()
         COMMAND gzip -9n < ${debian_changelog} > ${docs}/changelog.gz
         DEPENDS ${manual_page} ${debian_changelog})
     add_custom_target(altsum_compressed_docs ALL
-        DEPENDS ${docs}/altsum.1.gz ${docs}/changelog.gz)
+        DEPENDS ${docs}/altsum.1.gz ${docs}/changelog.gz ${rpm_changelog})
     install(TARGETS altsum COMPONENT program)
     install(FILES ${docs}/altsum.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)

@@ -243,8 +243,10 @@ def records(text):
 def apt_cache(*arguments):
     """apt-cache's answer. Debian's container images keep no cache of apt's
     lists, which apt-cache then makes anew, for seconds, at every call: it
-    keeps one here, which it makes again when the lists change."""
-    cache = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "altsum", "apt")
+    keeps one here (in the folder that ALTSUM_APT_CACHE names, where it is
+    set), which it makes again when the lists change."""
+    cache = os.environ.get("ALTSUM_APT_CACHE") or os.path.join(
+        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "altsum", "apt")
     os.makedirs(cache, exist_ok=True)
     return subprocess.run(["apt-cache", "-o", f"Dir::Cache::pkgcache={cache}/pkgcache.bin",
                            "-o", f"Dir::Cache::srcpkgcache={cache}/srcpkgcache.bin", *arguments],

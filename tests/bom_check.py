@@ -204,7 +204,8 @@ def apt_cache(*arguments):
     that the notice step keeps (packaging/notice.py), which Debian's
     container images otherwise make anew at every call. Within one check
     the records stay as they are: each is asked once."""
-    cache = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "altsum", "apt")
+    cache = os.environ.get("ALTSUM_APT_CACHE") or os.path.join(
+        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "altsum", "apt")
     os.makedirs(cache, exist_ok=True)
     return subprocess.run(["apt-cache", "-o", f"Dir::Cache::pkgcache={cache}/pkgcache.bin",
                            "-o", f"Dir::Cache::srcpkgcache={cache}/srcpkgcache.bin", *arguments],

@@ -15,7 +15,9 @@ list is a pass.
   that causes it, has its entry in the manual page's DIAGNOSTICS;
 - downloads: the README's table of downloads names the CPUs of the table of
   Linux CPUs, for the .deb, the RPM and the tarball;
-- changelogs: the Debian and RPM changelogs have an entry for the version.
+- news: the release notes, from which the packages' changelogs are made,
+  begin with the version's entry;
+- security: the security policy gives the maintainer's address.
 """
 import os
 import re
@@ -277,11 +279,22 @@ def downloads(readme, reader=linux_cpus.READER):
     return problems
 
 
-def changelogs(version, debian_changelog, rpm_changelog):
-    problems = []
-    for changelog, entry in ((debian_changelog, rf"^altsum \({re.escape(version)}\) "),
-                             (rpm_changelog, rf"^\* .* - {re.escape(version)}-[0-9]+$")):
-        with open(changelog, encoding="utf-8") as f:
-            if not re.search(entry, f.read(), re.MULTILINE):
-                problems.append(f"{changelog} has no entry for version {version}")
-    return problems
+def news(version, notes):
+    with open(notes, encoding="utf-8") as f:
+        releases = re.findall(r"^## (\S+) \(", f.read(), re.MULTILINE)
+    if not releases:
+        return [f"{notes} has no release: its entries are headed '## VERSION (YYYY-MM-DD)'"]
+    if releases[0] != version:
+        return [f"{notes} begins with the entry of {releases[0]}, not of {version}, the version "
+                "in project(): add its entry at the top"]
+    return []
+
+
+def security(maintainer, policy):
+    address = re.search(r"<([^<>@\s]+@[^<>\s]+)>", maintainer)
+    if not address:
+        return [f"the maintainer, {maintainer!r}, has no address in angle brackets"]
+    with open(policy, encoding="utf-8") as f:
+        if address.group(1) not in f.read():
+            return [f"{policy} does not give the maintainer's address, {address.group(1)}"]
+    return []

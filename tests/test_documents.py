@@ -3,11 +3,13 @@
 """What the documents say the program writes, it writes; its texts are the
 same wherever they are written; each of its error messages is in the manual
 page; the README's downloads are for the CPUs of the table of Linux CPUs;
-and the version in project() has its entry in each changelog
-(document_checks.py says how each is checked).
+the version in project() has its entry at the top of the release notes;
+and the security policy gives the maintainer's address (document_checks.py
+says how each is checked).
 
 The build names the program (ALTSUM_PROGRAM, a Windows .exe for the
-examples that Wine runs) and the version (ALTSUM_VERSION)."""
+examples that Wine runs), the version (ALTSUM_VERSION) and the maintainer
+(ALTSUM_MAINTAINER)."""
 import os
 import unittest
 
@@ -59,11 +61,15 @@ class Downloads(DocumentTest):
         self.assertNoProblems(document_checks.downloads(source("README.md")))
 
 
-class Changelogs(DocumentTest):
-    def test_each_changelog_has_the_version(self):
-        self.assertNoProblems(document_checks.changelogs(
-            from_the_build("ALTSUM_VERSION"), source("packaging/debian/changelog.in"),
-            source("packaging/rpm/changelog.in")))
+class News(DocumentTest):
+    def test_the_release_notes_begin_with_the_version(self):
+        self.assertNoProblems(document_checks.news(from_the_build("ALTSUM_VERSION"), source("NEWS.md")))
+
+
+class Security(DocumentTest):
+    def test_the_policy_gives_the_maintainers_address(self):
+        self.assertNoProblems(document_checks.security(from_the_build("ALTSUM_MAINTAINER"),
+                                                       source("SECURITY.md")))
 
 
 if __name__ == "__main__":

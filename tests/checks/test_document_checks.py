@@ -207,20 +207,38 @@ class Diagnostics(Fixture):
         self.assertFailsSaying(self.diagnostics(), "given empty input, exited 0 writing []")
 
 
-class Changelogs(Fixture):
-    def test_each_changelog_needs_the_version(self):
-        debian = self.write("debian", "altsum (1.1) unstable; urgency=medium\n")
-        debian_newer = self.write("debian-1.2", "altsum (1.2) unstable; urgency=medium\n")
-        rpm = self.write("rpm", "* Wed Dec 16 2026 Someone <someone@example.org> - 1.1-1\n")
-        self.assertEqual(document_checks.changelogs("1.1", debian, rpm), [])
+class News(Fixture):
+    NOTES = "# Release notes\n\n## {} (2027-03-01)\n\n- A change.\n\n## 1.0 (2026-12-15)\n\n- The first.\n"
+
+    def test_the_newest_entry_is_the_version(self):
+        self.assertEqual(document_checks.news("1.1", self.write("NEWS.md", self.NOTES.format("1.1"))), [])
+
+    def test_an_older_entry_is_not_enough(self):
+        notes = self.write("NEWS.md", self.NOTES.format("1.1"))
+        self.assertFailsSaying(document_checks.news("1.0", notes), "begins with the entry of 1.1, not of 1.0")
         # A version whose dot is not any character.
-        self.assertFailsSaying(document_checks.changelogs("1x1", debian, rpm),
-                               "debian has no entry for version 1x1")
-        problems = document_checks.changelogs("1.2", debian, rpm)
-        self.assertFailsSaying(problems, "debian has no entry for version 1.2")
-        self.assertFailsSaying(problems, "rpm has no entry for version 1.2")
-        self.assertEqual(document_checks.changelogs("1.2", debian_newer, rpm),
-                         [f"{rpm} has no entry for version 1.2"])
+        self.assertFailsSaying(document_checks.news("1x1", notes), "not of 1x1")
+
+    def test_notes_without_an_entry(self):
+        notes = self.write("NEWS.md", "# Release notes\n\n1.1: a change.\n")
+        self.assertFailsSaying(document_checks.news("1.1", notes), "has no release")
+
+
+class Security(Fixture):
+    MAINTAINER = "Some One <some.one@example.org>"
+
+    def test_the_policy_with_the_address(self):
+        policy = self.write("SECURITY.md", "Write to some.one@example.org, privately.\n")
+        self.assertEqual(document_checks.security(self.MAINTAINER, policy), [])
+
+    def test_the_policy_with_another_address(self):
+        policy = self.write("SECURITY.md", "Write to someone@example.org, privately.\n")
+        self.assertFailsSaying(document_checks.security(self.MAINTAINER, policy),
+                               "does not give the maintainer's address, some.one@example.org")
+
+    def test_a_maintainer_without_an_address(self):
+        policy = self.write("SECURITY.md", "Write to some.one@example.org.\n")
+        self.assertFailsSaying(document_checks.security("Some One", policy), "has no address")
 
 
 class Downloads(Fixture):

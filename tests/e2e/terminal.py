@@ -68,7 +68,13 @@ class Console:
     the console is drawn with escape codes, so the screen, not the bytes, is
     what to compare. After the command, the window's shell notes its exit
     status where the test can see it and keeps the window open, unchanged.
-    The tmux server, and the program in it, end with the block."""
+    The tmux server, and the program in it, end with the block.
+
+    The window's shell is SHELL, named to tmux, which would otherwise take
+    the user's login shell (a build daemon's user may have none:
+    /usr/sbin/nologin); and tmux reads no configuration of the user's."""
+
+    SHELL = "/bin/sh"
 
     def __init__(self, shell_command, windows):
         self.windows = windows
@@ -89,7 +95,8 @@ class Console:
 
     def tmux(self, *words):
         return subprocess.run(
-            ["tmux", "-S", os.path.join(self.folder, "socket"), *words], capture_output=True,
+            ["tmux", "-f", os.devnull, "-S", os.path.join(self.folder, "socket"), *words],
+            capture_output=True, env={**os.environ, "SHELL": self.SHELL},
             timeout=program.patience(), check=False).stdout.decode(errors="replace")
 
     def start(self):

@@ -22,7 +22,8 @@ CPU_READER = TOP / "cmake" / "linux-cpus.sh"
 # The Debian package of each outside tool that a check runs.
 PACKAGE_OF = {
     "ar": "binutils", "clang": "clang", "cmake": "cmake", "cpack": "cmake", "cpio": "cpio",
-    "dpkg-buildflags": "dpkg-dev", "dpkg-deb": "dpkg", "faketime": "faketime", "file": "file",
+    "debugedit": "debugedit", "dpkg-buildflags": "dpkg-dev", "dpkg-deb": "dpkg",
+    "dpkg-parsechangelog": "dpkg-dev", "faketime": "faketime", "file": "file",
     "git": "git", "lintian": "lintian", "man": "man-db", "mandoc": "mandoc", "msibuild": "msitools",
     "msiextract": "msitools", "msiinfo": "msitools", "ninja": "ninja-build", "nm": "binutils",
     "readelf": "binutils", "rpm": "rpm", "rpmlint": "rpmlint", "strings": "binutils",

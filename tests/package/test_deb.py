@@ -6,6 +6,7 @@ tools would build it, stripped, and the matrix's, byte for byte), its
 notice and bill of materials against the program's link, its lintian
 overrides, its fields, its manual page, and the oldest glibc that it asks
 for, which the README must promise."""
+import gzip
 import os
 import subprocess
 import tempfile
@@ -105,6 +106,23 @@ class DebChecks:
                               capture_output=True, text=True, env=dict(os.environ, MANWIDTH="80"))
         if f"altsum {self.facts['version']}" not in page.stdout:
             self.fail(f"the manual page of {self.package} does not name altsum {self.facts['version']}")
+
+    def test_changelog_is_made_from_the_release_notes(self):
+        """Its changelog opens with the version's entry, by the maintainer,
+        with the changes of NEWS.md's first entry."""
+        need(self, "dpkg-parsechangelog")
+        with tempfile.TemporaryDirectory() as work:
+            changelog = Path(work) / "changelog"
+            compressed = self.unpacked / "usr" / "share" / "doc" / "altsum" / "changelog.gz"
+            changelog.write_bytes(gzip.decompress(compressed.read_bytes()))
+            fields = {name: output(["dpkg-parsechangelog", "-l", changelog, "-S", name]).strip()
+                      for name in ("Version", "Maintainer", "Changes")}
+        self.assertEqual((fields["Version"], fields["Maintainer"]),
+                         (self.facts["version"], self.facts["maintainer"]), f"{self.package}'s changelog")
+        notes = (TOP / "NEWS.md").read_text(encoding="utf-8").split("\n## ")[1]
+        changes = " ".join(fields["Changes"].split())
+        for item in notes.split("\n- ")[1:]:
+            self.assertIn(" ".join(item.split()), changes, f"{self.package}'s changelog lacks a change of NEWS.md")
 
     def test_program_is_the_tested_one(self):
         comparisons.same_as_tested(self.program, MATRIX / self.deb / "altsum")

@@ -30,6 +30,9 @@ class Dating(unittest.TestCase):
 
     def setUp(self):
         need(self, "git", "cmake", "ninja")
+        if subprocess.run(["git", "-C", TOP, "rev-parse", "--is-inside-work-tree"],
+                          capture_output=True).returncode != 0:
+            self.skipTest(f"{TOP} is no git clone (a source archive, say): these copy a clone's tracked files")
         work = tempfile.TemporaryDirectory(prefix="altsum-dating-")
         self.addCleanup(work.cleanup)
         self.work = Path(work.name)
