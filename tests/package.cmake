@@ -17,7 +17,8 @@
 set(package_tools dpkg-shlibdeps dpkg-dev lintian lintian rpmbuild rpm rpmlint rpmlint cpio cpio
     wixl wixl msiinfo msitools msiextract msitools faketime faketime wine wine mandoc mandoc
     man man-db wrestool icoutils unzip unzip git git file file
-    x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64 clang++ clang)
+    x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64 clang++ clang
+    make make debugedit debugedit unshare util-linux setpriv util-linux taskset util-linux)
 altsum_linux_cpus(package_cpus)
 foreach(deb IN LISTS package_cpus)
     altsum_linux_cpu(deb ${deb} FOUND found triple triple toolchain toolchain)
@@ -89,6 +90,25 @@ foreach(check IN ITEMS "sums;Sums" "modes;Modes" "source_archive;SourceArchive" 
 endforeach()
 set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED "package.release;package.clone"
     ENVIRONMENT ALTSUM_CLONE=${clone})
+
+# The source archive built as distributions build it, each build a test of
+# its own, side by side (test_distributions.py, whose distributions.py
+# names the builds): each must run the tests that a plain build has, the
+# everyday tests.
+set(distributions ${CMAKE_CURRENT_SOURCE_DIR}/package/distributions.py)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${distributions})
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}
+        ${ALTSUM_TEST_PYTHON} -c "from package import distributions; print(*distributions.BUILDS)"
+    OUTPUT_VARIABLE distribution_builds OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(distribution_builds)
+list(JOIN everyday_tests " " plain_tests)
+foreach(build IN LISTS distribution_builds)
+    add_package_test(distribution.${build} package.test_distributions.Build_${build})
+    set_tests_properties(package.distribution.${build} PROPERTIES
+        ENVIRONMENT "ALTSUM_PLAIN_TESTS=${plain_tests}")
+endforeach()
+add_package_test(distribution.without_googletest package.test_distributions.WithoutGoogleTest)
 
 # What a person sees who double-clicks the Windows installer, under Wine
 # and Xvfb, with screenshots of its pages in build/installer-screenshots
