@@ -93,22 +93,24 @@ set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED "package.
 
 # The source archive built as distributions build it, each build a test of
 # its own, side by side (test_distributions.py, whose distributions.py
-# names the builds): each must run the tests that a plain build has, the
-# everyday tests.
+# names the builds and the CPUs that each takes): each must run the tests
+# that a plain build has, the everyday tests.
 set(distributions ${CMAKE_CURRENT_SOURCE_DIR}/package/distributions.py)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${distributions})
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}
-        ${ALTSUM_TEST_PYTHON} -c "from package import distributions; print(*distributions.BUILDS)"
+        ${ALTSUM_TEST_PYTHON} -c "from package import distributions as d; print(d.JOBS, *d.BUILDS)"
     OUTPUT_VARIABLE distribution_builds OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 separate_arguments(distribution_builds)
+list(POP_FRONT distribution_builds distribution_jobs)
 list(JOIN everyday_tests " " plain_tests)
 foreach(build IN LISTS distribution_builds)
     add_package_test(distribution.${build} package.test_distributions.Build_${build})
     set_tests_properties(package.distribution.${build} PROPERTIES
-        ENVIRONMENT "ALTSUM_PLAIN_TESTS=${plain_tests}")
+        ENVIRONMENT "ALTSUM_PLAIN_TESTS=${plain_tests}" PROCESSORS ${distribution_jobs})
 endforeach()
 add_package_test(distribution.without_googletest package.test_distributions.WithoutGoogleTest)
+set_tests_properties(package.distribution.without_googletest PROPERTIES PROCESSORS ${distribution_jobs})
 
 # What a person sees who double-clicks the Windows installer, under Wine
 # and Xvfb, with screenshots of its pages in build/installer-screenshots

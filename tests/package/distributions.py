@@ -12,6 +12,7 @@ import os
 import pwd
 import re
 import shlex
+import signal
 import subprocess
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -198,10 +199,20 @@ def shell_command(prefix, environment, folder, command):
 
 
 def run_as_builder(prefix, environment, folder, command, timeout):
-    """A step's run: its exit status and its output, both streams in one."""
-    done = subprocess.run(shell_command(prefix, environment, folder, command), stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, text=True, errors="replace", timeout=timeout)
-    return done.returncode, done.stdout
+    """A step's run: its exit status and its output, both streams in one.
+    A step that outlasts TIMEOUT is a Fault, and it ends with every process
+    that it started, in a session of its own."""
+    with subprocess.Popen(shell_command(prefix, environment, folder, command), stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, errors="replace",
+                          start_new_session=True) as step:
+        try:
+            text, _ = step.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(step.pid, signal.SIGKILL)
+            text, _ = step.communicate()
+            raise Fault(f"{command} took more than {timeout} s; the end of its output:\n"
+                        + "\n".join(text.splitlines()[-30:])) from None
+    return step.returncode, text
 
 
 def dpkg_buildflags(prefix, folder, debhelper, timeout):
@@ -311,12 +322,15 @@ def skip_reasons(last_test_log, name):
 
 
 def all_passed(build, results, expected, skipped_reasons):
-    """Every test of a plain build, EXPECTED, ran, and passed; where SKIPS
-    may be (a minimal root), a skipped one gives reasons that name the
-    Debian package to install."""
+    """The tests of a plain build, EXPECTED, and no others, ran, and passed;
+    a skipped one passes where SKIPPED_REASONS has its reasons, each naming
+    the Debian package to install."""
     missing = sorted(set(expected) - set(results))
     if missing:
         raise Fault(f"{build}: tests not found: {' '.join(missing)} (it ran {' '.join(sorted(results))})")
+    beyond = sorted(set(results) - set(expected))
+    if beyond:
+        raise Fault(f"{build}: a plain ctest ran tests beyond the program's: {' '.join(beyond)}")
     wrong = {}
     for name, verdict in sorted(results.items()):
         if verdict == "Passed":

@@ -30,6 +30,7 @@ the tests fails, saying what to install and how to build without them,
 and without the tests it builds and installs."""
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -103,9 +104,9 @@ class DistributionBuild:
 
     @classmethod
     def setUpClass(cls):
-        the_checks_can_run()
         build = cls.build
         cls.unpacked = Unpacked(build.name, "" if build.in_source else "src")
+        cls.addClassCleanup(cls.unpacked.remove)
         cls.folder = cls.unpacked.source if build.in_source else cls.unpacked.source.parent
         cls.multiarch = multiarch()
         cls.build_dir = cls.folder / build.build_dir.format(multiarch=cls.multiarch)
@@ -137,10 +138,6 @@ class DistributionBuild:
             if status != 0:
                 break
         cls.report()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.unpacked.remove()
 
     @classmethod
     def report(cls):
@@ -263,14 +260,6 @@ class Fortified:
                          r"__[a-z]*_chk@", f"{self.build.name}: no fortified call among the program's imports")
 
 
-def the_checks_can_run():
-    need_tools = ["unshare", "setpriv", "taskset", "cmake", "make", "dpkg-architecture", "dpkg-buildflags",
-                  "clang", "tar"]
-    missing = [tool for tool in need_tools if shutil.which(tool) is None]
-    if missing:
-        raise Fault(f"the distributions' builds need {', '.join(missing)}")
-
-
 class WithoutGoogleTest(unittest.TestCase):
     """A machine without GoogleTest: the README's plain commands stop at
     configure, saying what to install and how to build without the tests;
@@ -279,8 +268,8 @@ class WithoutGoogleTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        the_checks_can_run()
         cls.unpacked = Unpacked("without-googletest")
+        cls.addClassCleanup(cls.unpacked.remove)
         cls.hidden = distributions.folders_of_their_own(distributions.GOOGLETEST)
         cls.prefix = distributions.builder(cores_for(len(BUILDS)), hidden=cls.hidden)
         cls.environment = distributions.clean_environment()
@@ -288,16 +277,12 @@ class WithoutGoogleTest(unittest.TestCase):
         for step, command in [("configure", "cmake -S . -B b"),
                               ("configure without the tests", "cmake -S . -B b -DBUILD_TESTING=OFF"),
                               ("build", f"cmake --build b -j{distributions.JOBS}"),
-                              ("install", f"DESTDIR={cls.unpacked.destdir} cmake --install b")]:
+                              ("install", f"DESTDIR={shlex.quote(str(cls.unpacked.destdir))} cmake --install b")]:
             cls.outcomes[step] = distributions.run_as_builder(cls.prefix, cls.environment, cls.unpacked.source,
                                                               command, STEP_TIMEOUT)
             LOGS.mkdir(parents=True, exist_ok=True)
             (LOGS / f"without_googletest.{step.replace(' ', '_')}.log").write_text(
                 f"$ {command}\n{cls.outcomes[step][1]}", encoding="utf-8")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.unpacked.remove()
 
     def test_googletest_is_hidden(self):
         self.assertIn("/usr/include/gtest", self.hidden, "GoogleTest's headers are not among what is hidden")

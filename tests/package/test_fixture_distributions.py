@@ -65,6 +65,8 @@ class Verdicts(unittest.TestCase):
             ("a skip that names its package", ("b", {"unit": "Passed", "e2e.terminal": "Skipped"}, expected, named),
              None),
             ("a test not found", ("b", {"unit": "Passed"}, expected, {}), r"^b: tests not found: e2e\.terminal "),
+            ("a test beyond the program's", ("b", {"unit": "Passed", "e2e.terminal": "Passed", "checks.lint": "Passed"},
+                                             expected, {}), r"ran tests beyond the program's: checks\.lint$"),
             ("a failure", ("b", {"unit": "Failed", "e2e.terminal": "Passed"}, expected, {}),
              r"not every test passed: unit Failed$"),
             ("a skip without a package", ("b", {"unit": "Passed", "e2e.terminal": "Skipped"}, expected,
