@@ -310,37 +310,56 @@ def test_results(ctest_output):
     return dict(CTEST_RESULT.findall(ctest_output))
 
 
-def skip_reasons(last_test_log, name):
-    """The reasons that the test NAME gave for what it skipped, from CTest's
-    log of the run (Testing/Temporary/LastTest.log)."""
+def test_output(last_test_log, name):
+    """What the test NAME wrote, from CTest's log of the run
+    (Testing/Temporary/LastTest.log)."""
     text = Path(last_test_log).read_text(encoding="utf-8", errors="replace")
-    section = re.search(rf"^\d+/\d+ Testing: {re.escape(name)}\n(.*?)^\"{re.escape(name)}\" end time",
+    section = re.search(rf"^\d+/\d+ Testing: {re.escape(name)}\n.*?^Output:\n-+\n(.*?)^<end of output>$",
                         text, re.MULTILINE | re.DOTALL)
-    if not section:
-        return []
-    return list(dict.fromkeys(re.findall(r"^  \S+: (.*)$", section.group(1), re.MULTILINE)))
+    return section.group(1) if section else ""
 
 
-def all_passed(build, results, expected, skipped_reasons):
+def skip_reasons(output):
+    """The reasons that a test's OUTPUT gives for what it skipped (as
+    unittest_run.py lists them), each once."""
+    return list(dict.fromkeys(re.findall(r"^  \S+: (.*)$", output, re.MULTILINE)))
+
+
+# The lines that close a test's output, CTest's and unittest's, which say
+# nothing of what went wrong.
+CLOSING = re.compile(r"-+|=+|Ran \d+ tests? in .*|FAILED \(.*\)|OK|\s*")
+
+
+def output_end(output, lines=8):
+    """The last LINES of a test's OUTPUT, its closing lines left out."""
+    said = output.splitlines()
+    while said and CLOSING.fullmatch(said[-1]):
+        said.pop()
+    return said[-lines:]
+
+
+def all_passed(build, results, expected, outputs):
     """The tests of a plain build, EXPECTED, and no others, ran, and passed;
-    a skipped one passes where SKIPPED_REASONS has its reasons, each naming
-    the Debian package to install."""
+    one that skipped passes where its output (in OUTPUTS, by name) gives
+    reasons that each name the Debian package to install. A failure is told
+    with the end of its output."""
     missing = sorted(set(expected) - set(results))
     if missing:
         raise Fault(f"{build}: tests not found: {' '.join(missing)} (it ran {' '.join(sorted(results))})")
     beyond = sorted(set(results) - set(expected))
     if beyond:
         raise Fault(f"{build}: a plain ctest ran tests beyond the program's: {' '.join(beyond)}")
-    wrong = {}
+    wrong = []
     for name, verdict in sorted(results.items()):
-        if verdict == "Passed":
+        output = outputs.get(name, "")
+        reasons = skip_reasons(output)
+        if verdict == "Passed" or (verdict == "Skipped" and reasons
+                                   and all("apt-get install" in reason for reason in reasons)):
             continue
-        reasons = skipped_reasons.get(name, [])
-        if verdict == "Skipped" and reasons and all("apt-get install" in r for r in reasons):
-            continue
-        wrong[name] = f"{verdict}{': ' + '; '.join(reasons) if reasons else ''}"
+        said = "; ".join(reasons) if verdict == "Skipped" else "\n    ".join(output_end(output))
+        wrong.append(f"{name} {verdict}{': ' + said if said else ''}")
     if wrong:
-        raise Fault(f"{build}: not every test passed: " + ", ".join(f"{n} {v}" for n, v in wrong.items()))
+        raise Fault(f"{build}: not every test passed: " + "\n  ".join(wrong))
 
 
 def contiguous(words, part):

@@ -135,23 +135,25 @@ class DistributionBuild:
             cls.times[step] = time.monotonic() - started
             cls.outcomes[step] = (status, text)
             (LOGS / f"{build.name}.{step}.log").write_text(f"$ {command}\n{text}", encoding="utf-8")
-            if status != 0:
+            # What a failing ctest leaves is installed all the same, to be
+            # checked too.
+            if status != 0 and step != "ctest":
                 break
         cls.report()
 
     @classmethod
     def report(cls):
         times = ", ".join(f"{step} {seconds:.1f} s" for step, seconds in cls.times.items())
-        results = distributions.test_results(cls.outcomes.get("ctest", (1, ""))[1])
-        skipped = {name: cls.skipped(name) for name, verdict in results.items() if verdict == "Skipped"}
-        passed = sum(verdict == "Passed" for verdict in results.values())
-        print(f"{cls.build.name}: {times}; {len(results)} tests run: {passed} passed, {len(skipped)} skipped"
+        cls.results = distributions.test_results(cls.outcomes.get("ctest", (1, ""))[1])
+        log = cls.build_dir / "Testing" / "Temporary" / "LastTest.log"
+        cls.outputs = {name: distributions.test_output(log, name) for name, verdict in cls.results.items()
+                       if verdict != "Passed"}
+        skipped = {name: distributions.skip_reasons(cls.outputs[name]) for name, verdict in cls.results.items()
+                   if verdict == "Skipped"}
+        passed = sum(verdict == "Passed" for verdict in cls.results.values())
+        print(f"{cls.build.name}: {times}; {len(cls.results)} tests run: {passed} passed, {len(skipped)} skipped"
               + "".join(f"\n  {name} skipped: {'; '.join(reasons)}" for name, reasons in skipped.items()),
               flush=True)
-
-    @classmethod
-    def skipped(cls, name):
-        return distributions.skip_reasons(cls.build_dir / "Testing" / "Temporary" / "LastTest.log", name)
 
     def step(self, name):
         """The step's output, the step failing the test where it failed."""
@@ -171,13 +173,16 @@ class DistributionBuild:
             self.step(name)
 
     def test_every_test_passes(self):
-        results = distributions.test_results(self.step("ctest"))
+        if "ctest" not in self.outcomes:
+            self.step("ctest")
         expected = os.environ.get("ALTSUM_PLAIN_TESTS", "").split()
         self.assertTrue(expected, "ALTSUM_PLAIN_TESTS is not set: the build sets it for this test")
-        reasons = {name: self.skipped(name) for name, verdict in results.items() if verdict == "Skipped"}
-        if not self.build.minimal and reasons:
-            raise Fault(f"{self.build.name}: tests skipped, where everything they need is here: {reasons}")
-        distributions.all_passed(self.build.name, results, expected, reasons)
+        skipped = sorted(name for name, verdict in self.results.items() if verdict == "Skipped")
+        if skipped and not self.build.minimal:
+            raise Fault(f"{self.build.name}: tests skipped, where everything that they need is here: "
+                        f"{' '.join(skipped)}")
+        distributions.all_passed(self.build.name, self.results, expected, self.outputs)
+        self.step("ctest")
 
     def test_prints_no_fortify_warning(self):
         distributions.no_fortify_warning(self.build.name, self.step("configure") + self.step("build"))
@@ -213,8 +218,8 @@ class MappedDebugPaths:
         self.step("install")
         program_bytes = self.program().read_bytes()
         self.assertFalse(str(self.unpacked.work).encode() in program_bytes,
-                         f"{self.build.name}: the program's debug information holds the build's path, "
-                         f"{self.unpacked.work}, which the distribution's -ffile-prefix-map maps away")
+                         f"{self.build.name}: the program holds the build's path, {self.unpacked.work}, "
+                         "where the distribution's -ffile-prefix-map maps every path of its debug information")
         self.assertTrue(b"main.cpp" in program_bytes, f"{self.build.name}: the program has no debug information")
 
 

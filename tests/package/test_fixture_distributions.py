@@ -30,9 +30,17 @@ test_prompt (e2e.test_terminal.Console.test_prompt) ... skipped 'tmux is not ins
 unittest_run.py: skipped, and so not checked here:
   e2e.test_terminal.Console.test_prompt: tmux is not installed (apt-get install tmux)
   e2e.test_terminal.Console.test_typed: tmux is not installed (apt-get install tmux)
+<end of output>
+Test time =   0.66 sec
+----------------------------------------------------------
+Test Skipped.
 "e2e.terminal" end time: Jan 03 11:43 UTC
 3/4 Testing: unit
+3/4 Test: unit
+Output:
+----------------------------------------------------------
   unit.case: not a skip of e2e.terminal
+<end of output>
 "unit" end time: Jan 03 11:43 UTC
 """
 
@@ -54,12 +62,15 @@ class Verdicts(unittest.TestCase):
     def test_skip_reasons_are_those_of_the_test(self):
         log = self.work / "LastTest.log"
         log.write_text(LAST_TEST_LOG, encoding="utf-8")
-        self.assertEqual(distributions.skip_reasons(log, "e2e.terminal"), ["tmux is not installed (apt-get install tmux)"])
-        self.assertEqual(distributions.skip_reasons(log, "e2e.streams"), [])
+        self.assertEqual(distributions.skip_reasons(distributions.test_output(log, "e2e.terminal")),
+                         ["tmux is not installed (apt-get install tmux)"])
+        self.assertEqual(distributions.test_output(log, "e2e.streams"), "")
+        self.assertEqual(distributions.test_output(log, "unit"), "  unit.case: not a skip of e2e.terminal\n")
 
     def test_all_passed(self):
         expected = ["unit", "e2e.terminal"]
-        named = {"e2e.terminal": ["tmux is not installed (apt-get install tmux)"]}
+        named = {"e2e.terminal": "unittest_run.py: skipped:\n  e2e.Console.test_a: tmux is not installed "
+                                 "(apt-get install tmux)\n"}
         assert_verdicts(self, distributions.all_passed, [
             ("every test passed", ("b", {"unit": "Passed", "e2e.terminal": "Passed"}, expected, {}), None),
             ("a skip that names its package", ("b", {"unit": "Passed", "e2e.terminal": "Skipped"}, expected, named),
@@ -67,11 +78,15 @@ class Verdicts(unittest.TestCase):
             ("a test not found", ("b", {"unit": "Passed"}, expected, {}), r"^b: tests not found: e2e\.terminal "),
             ("a test beyond the program's", ("b", {"unit": "Passed", "e2e.terminal": "Passed", "checks.lint": "Passed"},
                                              expected, {}), r"ran tests beyond the program's: checks\.lint$"),
-            ("a failure", ("b", {"unit": "Failed", "e2e.terminal": "Passed"}, expected, {}),
-             r"not every test passed: unit Failed$"),
+            ("a failure", ("b", {"unit": "Failed", "e2e.terminal": "Passed"}, expected,
+                           {"unit": "[ RUN ] sum.five\nexpected 3, got 4\n\n-----\nRan 1 test in 0.001s\n\n"
+                                    "FAILED (failures=1)\n"}),
+             r"not every test passed: unit Failed: \[ RUN \] sum\.five\n    expected 3, got 4$"),
             ("a skip without a package", ("b", {"unit": "Passed", "e2e.terminal": "Skipped"}, expected,
-                                          {"e2e.terminal": ["no terminal here"]}),
+                                          {"e2e.terminal": "  e2e.Console.test_a: no terminal here\n"}),
              r"e2e\.terminal Skipped: no terminal here$"),
+            ("a skip that says nothing", ("b", {"unit": "Passed", "e2e.terminal": "Skipped"}, expected, {}),
+             r"e2e\.terminal Skipped$"),
         ])
 
     def compile_commands(self, *commands):
