@@ -36,6 +36,7 @@ check_cxx_source_compiles("#ifdef _FORTIFY_SOURCE
 #endif
 int main() { return 0; }" ALTSUM_FORTIFY_UNDEFINED_BY_THE_FLAGS)
 unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_TRY_COMPILE_CONFIGURATION)
 if(ALTSUM_FORTIFY_UNDEFINED_BY_THE_FLAGS)
     add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 endif()
