@@ -5,9 +5,9 @@
 checked nothing:
 
 - a test that fails, or errs, fails the run;
-- a run in which no test ran, or every test was skipped, fails too: a
-  pattern that matches nothing, or tests that cannot do their work here,
-  must not pass for a check;
+- a run in which no test ran, or every test was skipped, fails too: tests
+  that cannot do their work here must not pass for a check, and neither
+  may a pattern that matches nothing (below);
 - a run in which some tests were skipped lists each with its reason and
   exits SKIPPED (77), which CTest shows as a skip (SKIP_RETURN_CODE); with
   CI set, where nothing may be left out, it fails instead;
@@ -20,7 +20,16 @@ NAME is a test module, class or method by its dotted name below tests/
 tests whose id matches one PATTERN, -x leaves out those that match one: a
 PATTERN with a wildcard (*, ? or [) is matched against the whole id, as
 fnmatch matches, any other is looked for within it, as unittest's own -k
-does.
+does. Each -k PATTERN must keep a test: one that matches none of the tests
+that -x leaves in fails the run before any test runs, naming it, so that a
+renamed test cannot drop quietly out of the runs that name it.
+
+ALTSUM_TESTS_K, where set, holds more patterns, separated by white space,
+which narrow the run further: of the tests that -k and -x select, only those
+that match one of these run, and each of these too must match one of them.
+So a CTest test that runs some cases runs, with ALTSUM_TESTS_K set, just
+those of its own cases that the variable names, in its own environment and
+with its own fixtures.
 """
 import argparse
 import fnmatch
@@ -45,13 +54,29 @@ def each_test(suite):
             yield test
 
 
-def selected(suite, kept, left_out):
-    """The tests of suite that a -k pattern keeps (all, without one) and no
-    -x pattern leaves out."""
-    return unittest.TestSuite(
-        test for test in each_test(suite)
-        if (not kept or any(matches(test.id(), p) for p in kept))
-        and not any(matches(test.id(), p) for p in left_out))
+def selected(tests, kept, left_out):
+    """The tests that a -k pattern keeps (all, without one) and no -x pattern
+    leaves out."""
+    return [test for test in tests
+            if (not kept or any(matches(test.id(), p) for p in kept))
+            and not any(matches(test.id(), p) for p in left_out)]
+
+
+def unmatched(tests, patterns):
+    return [p for p in patterns if not any(matches(test.id(), p) for test in tests)]
+
+
+def selection(tests, names, kept, left_out, narrowing):
+    """The tests to run, and what is wrong with the patterns that chose them
+    (each pattern that matches none of the tests it picks from)."""
+    chosen = selected(tests, kept, left_out)
+    among = " ".join(names) + (", less what -x leaves out" if left_out else "")
+    problems = [f"-k {p} matches no test of {among}" for p in unmatched(chosen, kept)]
+    if narrowing:
+        problems += [f"ALTSUM_TESTS_K's {p} matches none of the tests that this run selects "
+                     f"from {among}" for p in unmatched(chosen, narrowing)]
+        chosen = selected(chosen, narrowing, [])
+    return chosen, problems
 
 
 class Result(unittest.TextTestResult):
@@ -97,8 +122,20 @@ def main(argv):
     args = parser.parse_args(argv)
 
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    suite = selected(unittest.defaultTestLoader.loadTestsFromNames(args.names),
-                     args.kept, args.left_out)
+    loader = unittest.TestLoader()
+    tests = list(each_test(loader.loadTestsFromNames(args.names)))
+    # What failed to load is shown as it failed, not as a pattern that
+    # matched nothing.
+    if loader.errors:
+        print("".join(loader.errors), flush=True)
+        print("unittest_run.py: not every NAME could be loaded (above)", flush=True)
+        return 1
+    chosen, problems = selection(tests, args.names, args.kept, args.left_out,
+                                 os.environ.get("ALTSUM_TESTS_K", "").split())
+    if problems:
+        print("".join(f"unittest_run.py: {problem}\n" for problem in problems), end="", flush=True)
+        return 1
+    suite = unittest.TestSuite(chosen)
     result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2, resultclass=Result).run(suite)
     status, message = verdict(result, bool(os.environ.get("CI")))
     if message:

@@ -7,17 +7,22 @@ import os
 import tempfile
 import textwrap
 import unittest
+from unittest import mock
 
 import document_checks
 from checks import table_fixture
 
 # A stand-in for the program: its dialogue for 5, and its error messages
-# for the inputs that cause them, as WITHOUT (a cause it keeps silent on)
-# allows.
+# for the inputs that cause them; ON_EMPTY makes its answer to empty input
+# wrong: silent, with another status, or on two lines.
 STAND_IN = r"""#!/bin/sh
 input=$(cat 2>/dev/null) || { echo "altsum: read error: Is a directory" >&2; exit 1; }
 case $input in
-'') [ "${WITHOUT-}" = empty ] && exit 0
+'') case ${ON_EMPTY-} in
+    silent) exit 0 ;;
+    status_2) echo "altsum: expected a whole number for n" >&2; exit 2 ;;
+    two_lines) printf 'altsum: expected a whole number for n\naltsum: again\n' >&2; exit 1 ;;
+    esac
     echo "altsum: expected a whole number for n" >&2; exit 1 ;;
 2147483648) echo "altsum: n is out of range (-2147483648 to 2147483647)" >&2; exit 1 ;;
 esac
@@ -201,10 +206,15 @@ class Diagnostics(Fixture):
         manual = MANUAL.replace('.BI "altsum: read error: " reason', ".B altsum: read error:")
         self.assertFailsSaying(self.diagnostics(manual), '"altsum: read error: Is a directory"')
 
-    def test_a_program_that_writes_no_error(self):
-        os.environ["WITHOUT"] = "empty"
-        self.addCleanup(os.environ.pop, "WITHOUT")
-        self.assertFailsSaying(self.diagnostics(), "given empty input, exited 0 writing []")
+    def test_a_program_that_writes_no_one_line_of_error_with_status_1(self):
+        message = "altsum: expected a whole number for n"
+        cases = [("silent", "exited 0 writing []"),
+                 ("status_2", f"exited 2 writing ['{message}']"),
+                 ("two_lines", f"exited 1 writing ['{message}', 'altsum: again']")]
+        for answer, reason in cases:
+            with self.subTest(answer), mock.patch.dict(os.environ, {"ON_EMPTY": answer}):
+                self.assertFailsSaying(self.diagnostics(), f"given empty input, {reason}, not "
+                                       "one line of error and status 1")
 
 
 class News(Fixture):

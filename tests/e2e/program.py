@@ -106,9 +106,30 @@ def waited(seconds):
     return f"for {round(seconds * 1000)} ms"
 
 
+def where_spelled(expected, got):
+    """Where the text of expected at which got first differs from it is
+    spelled, when it is one of the texts at the top of this file, as a note
+    for a failure's message: "the text where they differ is NAME in
+    tests/e2e/program.py", or None. A screen drops the blanks that end a
+    line, so a text may stand there without them."""
+    differs_at = next((i for i, (a, b) in enumerate(zip(expected, got)) if a != b),
+                      min(len(expected), len(got)))
+    texts = [(name, value) for name, value in globals().items()
+             if name.isupper() and isinstance(value, bytes)]
+    for name, text in texts:
+        for spelled in dict.fromkeys((text, text.rstrip(b" "))):
+            start = expected.find(spelled)
+            while start != -1:
+                if start <= differs_at < start + len(spelled):
+                    return f"the text where they differ is {name} in tests/e2e/program.py"
+                start = expected.find(spelled, start + 1)
+    return None
+
+
 class Case(unittest.TestCase):
     """A case whose comparisons of bytes, the program's output against what
-    it must be, show both whole, with their escapes."""
+    it must be, show both whole, with their escapes, and name the text of
+    this file where they differ; and whose screens are shown whole too."""
 
     def __init__(self, *args, **kwargs):
         super().__init__(*args, **kwargs)
@@ -116,7 +137,19 @@ class Case(unittest.TestCase):
 
     def assert_bytes_equal(self, got, expected, msg=None):
         if got != expected:
-            self.fail(f"{msg + ': ' if msg else ''}expected {expected!r}, got {got!r}")
+            message = f"{msg + ': ' if msg else ''}expected {expected!r}, got {got!r}"
+            note = where_spelled(expected, got)
+            self.fail(f"{message}; {note}" if note else message)
+
+    def assert_screen(self, shown, expected, what="the screen"):
+        """Compares a screen, line by line, showing what was expected and
+        what came whole."""
+        if shown != expected:
+            def lines(screen):
+                return "".join(f"\n  |{line}" for line in screen.split("\n"))
+            message = f"{what}: expected{lines(expected)}\ngot{lines(shown)}"
+            note = where_spelled(expected.encode(), shown.encode())
+            self.fail(f"{message}\n{note}" if note else message)
 
 
 class Outcome:
@@ -203,7 +236,7 @@ def run(input=b"", args=(), **streams):
         with started(args, **streams) as process:
             return finish(process, input)
     outcome = once()
-    all_on_pipes = not {"stdin", "stdout", "close_stdout"} & streams.keys()
+    all_on_pipes = not {"stdin", "stdout", "stderr", "close_stdout"} & streams.keys()
     if not wine_lost_the_streams(outcome, all_on_pipes, on_windows()):
         return outcome
     print("the program wrote nothing and exited 1, as when Wine starts it without its "

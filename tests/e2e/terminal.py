@@ -34,7 +34,7 @@ def run_at_terminal(keys, stdin=None, stderr=None):
     keys typed there bring (the terminal echoes them, and shows a line end as
     \\r\\n). With stdin, standard input is that instead and nothing is typed.
     Returns the screen and the exit status (None when the prompt did not
-    come, or the program did not end)."""
+    come); a program that does not end fails the case."""
     terminal, program_side = os.openpty()
     try:
         with program.started(stdin=program_side if stdin is None else stdin, stdout=program_side,
@@ -47,10 +47,12 @@ def run_at_terminal(keys, stdin=None, stderr=None):
                 return screen, None
             os.write(terminal, keys)
             screen += read_until_gone(terminal)
+            seconds = program.wait_s(program.at_once())
             try:
-                return screen, process.wait(timeout=program.wait_s(program.at_once()))
+                return screen, process.wait(timeout=seconds)
             except subprocess.TimeoutExpired:
-                return screen, None
+                raise AssertionError(f"the program did not end {program.waited(seconds)} after "
+                                     f"the terminal showed {screen!r}") from None
     finally:
         os.close(terminal)
         if program_side is not None:

@@ -42,6 +42,8 @@ ERRORS = [
     ("just_above_range", b"2147483648\n", OUT_OF_RANGE),
     ("just_below_range", b"-2147483649\n", OUT_OF_RANGE),
     ("would_wrap_to_5", b"4294967301\n", OUT_OF_RANGE),
+    ("a_digit_past_the_largest", b"21474836470\n", OUT_OF_RANGE),
+    ("a_digit_past_the_smallest", b"-21474836480\n", OUT_OF_RANGE),
     ("hundred_nines", b"9" * 100 + b"\n", OUT_OF_RANGE),
 ]
 

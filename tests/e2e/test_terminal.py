@@ -44,16 +44,16 @@ class Console(program.Case):
         return terminal.Console(terminal.in_window(before, after), self.windows)
 
     def expect_prompt(self, console):
-        self.assertTrue(console.shows(PROMPT_ON_SCREEN, "23,0\n"),
-                        f"expected the prompt:\n{PROMPT_ON_SCREEN}\ngot:\n{console.screen()}")
+        if not console.shows(PROMPT_ON_SCREEN, "23,0\n"):
+            self.assert_screen(console.screen(), PROMPT_ON_SCREEN, "the prompt")
+            self.assertEqual(console.cursor(), "23,0\n", "the cursor must stand behind the prompt")
 
     def test_in_a_terminal_shows_the_dialogue_and_leaves_the_cursor_behind_the_sum(self):
         with self.console() as console:
             self.expect_prompt(console)
             console.type("5 Enter")
             status = console.exit_status()
-            self.assertEqual(console.screen(),
-                             (PROMPT + b"5\n\n" + RESULT_HEAD + b"3").decode())
+            self.assert_screen(console.screen(), (PROMPT + b"5\n\n" + RESULT_HEAD + b"3").decode())
             self.assertEqual(console.cursor(), "27,2\n",
                              "the cursor must stand right behind the sum")
             self.assertEqual(status, "0\n")
@@ -77,8 +77,8 @@ class Console(program.Case):
                 self.expect_prompt(console)
                 console.type(typed + (" C-z Enter" if windows else " C-d"))
                 status = console.exit_status()
-                self.assertEqual(console.screen(),
-                                 f"{PROMPT_ON_SCREEN}{shown}\n{error_text(message).decode()}")
+                self.assert_screen(console.screen(),
+                                   f"{PROMPT_ON_SCREEN}{shown}\n{error_text(message).decode()}")
                 self.assertEqual(status, "1\n")
 
     def test_with_errors_elsewhere_ends_the_prompt_line_on_the_screen(self):
@@ -108,7 +108,7 @@ class Console(program.Case):
                     # The C library's reason for the failure is Wine's own.
                     expected = f"{PROMPT_ON_SCREEN}\n{error_text(READ_ERROR).decode()}: "
                     shown = shown[:len(expected)]
-                self.assertEqual(shown, expected)
+                self.assert_screen(shown, expected)
                 self.assertEqual(status, "1\n")
 
 
