@@ -29,7 +29,7 @@ import shutil
 import subprocess
 import sys
 
-from notice import Failure, package_sha256, source_record
+from notice import Failure, apt_cache, records, source_record
 
 STATEMENT = "https://in-toto.io/Statement/v1"
 PREDICATE = "https://slsa.dev/provenance/v1"
@@ -108,6 +108,19 @@ def sources_built(builds):
     return sorted(found)
 
 
+def archive_sha256s(packages):
+    """The SHA-256 that Debian's archive gives each of PACKAGES, from apt's
+    records, asked for all at once: {(name, architecture, version): sum}."""
+    asked = [f"{name}={version}" if architecture == "all" else f"{name}:{architecture}={version}"
+             for name, architecture, version, _, _ in packages]
+    found = {}
+    for record in records(apt_cache("show", *asked)):
+        key = (record.get("Package"), record.get("Architecture"), record.get("Version"))
+        if record.get("SHA256"):
+            found.setdefault(key, record["SHA256"])
+    return found
+
+
 def resolved_dependencies(source_archive, archive_sum, commit, builds, notice_sources):
     dependencies = [{"name": source_archive, "digest": {"sha256": archive_sum}},
                     {"name": "commit", "digest": {"gitCommit": commit}}]
@@ -116,15 +129,18 @@ def resolved_dependencies(source_archive, archive_sum, commit, builds, notice_so
     # The notices' reader of Debian's copyright files.
     import debian.copyright
     files.append(debian.copyright.__file__)
-    for name, architecture, version, _, _ in installed(owners(files)):
+    packages = installed(owners(files))
+    digests = archive_sha256s(packages)
+    for name, architecture, version, _, _ in packages:
         dependency = {"uri": f"pkg:deb/debian/{name}@{version}?arch={architecture}",
                       "name": name if architecture == "all" else f"{name}:{architecture}",
                       "annotations": {"version": version}}
         # A package that the machine has at a version that Debian's archive
         # no longer lists has no SHA-256 of the archive's to give.
-        try:
-            dependency["digest"] = {"sha256": package_sha256(name, architecture, version)}
-        except Failure:
+        digest = digests.get((name, architecture, version))
+        if digest:
+            dependency["digest"] = {"sha256": digest}
+        else:
             dependency["annotations"]["digest"] = "none: Debian's archive lists this version no longer"
         dependencies.append(dependency)
     for source, version in notice_sources:
