@@ -4,7 +4,8 @@
 # them into the build folder (CPACK_POST_BUILD_SCRIPTS): writes the bill of
 # materials beside each download, from the one that the build made of its
 # program (bills/), naming the download with its SHA-256 (packaging/notice.py
-# download). A bill is made after its download, so that the download, which
+# download), and the release's source archive where the release gives it
+# (ALTSUM_SOURCE_ARCHIVE, packaging/release.sh). A bill is made after its download, so that the download, which
 # holds the notice, never holds the bill. Of what a generator makes, only
 # the downloads (altsum_downloads) have bills: the External generator's
 # description of what it staged is none.
@@ -18,7 +19,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         message(FATAL_ERROR "the build made no bill of materials of ${name} (${draft})")
     endif()
     execute_process(COMMAND "${altsum_python}" "${altsum_source}/packaging/notice.py" download
-        "${draft}" "${package}" "${altsum_build}/${name}.cdx.json" RESULT_VARIABLE failed)
+        "${draft}" "${package}" "${altsum_build}/${name}.cdx.json" ${altsum_source_archive}
+        RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "no bill of materials of ${name} (above)")
     endif()

@@ -39,25 +39,9 @@ version=$(dpkg-query -W -f='${Version}' "musl-dev:$(dpkg --print-architecture)" 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/altsum/musl
 mkdir -p "$cache"
 
-# Debian's source, fetched apart and moved into place whole, so that builds
-# side by side never see half of it; another's copy, put in place meanwhile,
-# stays.
-source_dir=$cache/source-$version
-if [ ! -f "$source_dir/debian/copyright" ]; then
-    fetching=$(mktemp -d "$cache/.fetching.XXXXXX")
-    trap 'rm -rf "$fetching"' EXIT
-    (cd "$fetching" && apt-get source --only-source "musl=$version") >"$fetching/log" 2>&1 ||
-        { cat "$fetching/log" >&2; fail "apt-get source could not fetch musl $version (above). Debian's archive serves
-sources to apt only with a deb-src line for each deb line, after apt-get update
-(.ci/run adds them); a version that it no longer serves cannot be had: upgrade
-musl-dev (apt-get install musl-dev) and build again."; }
-    unpacked=$(find "$fetching" -mindepth 1 -maxdepth 1 -type d -name 'musl-*')
-    [ -n "$unpacked" ] || fail "apt-get source unpacked no musl-* folder in $fetching"
-    mv -T "$unpacked" "$source_dir" 2>/dev/null || [ -f "$source_dir/debian/copyright" ] ||
-        fail "cannot move musl's source into $source_dir"
-    rm -rf "$fetching"
-    trap - EXIT
-fi
+# Debian's source, fetched once per machine (cmake/debian-source.sh).
+source_dir=$(sh "$(dirname "$0")/debian-source.sh" "musl-dev:$(dpkg --print-architecture)") ||
+    fail "no source of musl $version (above)"
 if [ "${1-}" = source ]; then
     echo "$source_dir"
     exit 0

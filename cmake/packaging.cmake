@@ -63,6 +63,18 @@ if(WIN32 OR ALTSUM_CPU)
             "(apt-get install python3 python3-debian)")
     endif()
 endif()
+# The start-up files of glibc give their terms in their own source files:
+# the notices of the .deb and the RPM quote them from Debian's source of
+# glibc, fetched once per machine (cmake/debian-source.sh).
+if(ALTSUM_CPU AND NOT ALTSUM_MATRIX_ROW)
+    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native_deb
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/debian-source.sh libc6-dev:${native_deb}
+        OUTPUT_VARIABLE glibc_source_dir OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE glibc_failed)
+    if(glibc_failed)
+        message(FATAL_ERROR "no source of glibc, whose start-up files' terms the notices give (above)")
+    endif()
+endif()
 function(add_notice name program format path)
     if(ALTSUM_MATRIX_ROW)
         return()
@@ -78,6 +90,9 @@ function(add_notice name program format path)
     set(sources)
     if(musl_source_dir)
         set(sources --source musl=${musl_source_dir} --target ${target_musl})
+    endif()
+    if(glibc_source_dir)
+        list(APPEND sources --source glibc=${glibc_source_dir})
     endif()
     add_custom_command(OUTPUT ${notice} ${out_dir}/licence ${boms}
         COMMAND ${ALTSUM_DEBIAN_PYTHON} ${PROJECT_SOURCE_DIR}/packaging/notice.py ${format}
@@ -277,6 +292,9 @@ set(altsum_program_mode ${program_mode})
 set(altsum_file_mode ${file_mode})
 set(altsum_python \"${ALTSUM_DEBIAN_PYTHON}\")
 set(altsum_downloads \"${packages}\")
+# The release's source archive, which each bill names, where the release
+# gives it (packaging/release.sh).
+set(altsum_source_archive \"$ENV{ALTSUM_SOURCE_ARCHIVE}\")
 ")
 if(WIN32)
     file(APPEND ${cpack_options} "set(altsum_msi_file \"${msi_file}\")

@@ -14,8 +14,10 @@ takes it: put a narrow component before a wider one.
 A new component goes in COMPONENTS, with what its terms ask of a copy:
 its licence, why a copy of the program need carry no source of it, and the
 text that must travel with one. The facts themselves come from outside:
-the version from dpkg, and the text from the component's own copyright
-file, as Debian gives it.
+the version from dpkg, the text from the component's own copyright file,
+as Debian gives it, or from its source files, and who made it from that
+copyright file's header (Upstream-Name, Upstream-Contact, Source) where
+the file is in Debian's machine-readable format.
 
 Where a component's copyright file gives some of its files other terms
 than the component's, the component says where each member's source file
@@ -29,11 +31,53 @@ from dataclasses import dataclass
 @dataclass(frozen=True)
 class ExceptionOnly:
     """A licence whose exception lets the program be passed on under any
-    terms: the notice names the exception and carries no text; a .deb's
-    copyright file points at the licence's text that every Debian system
-    has, in /usr/share/common-licenses."""
+    terms: the notice quotes the exception whole, from the component's
+    copyright file, from its HEADING to the end of its last section (whose
+    title is LAST); a .deb's copyright file points at the licence's own
+    text, which every Debian system has, in /usr/share/common-licenses."""
     exception: str
     common_licence: str
+    heading: str
+    last: str
+    copyright: str       # the opening words of the file's paragraph of
+                         # the component's copyright lines
+
+
+@dataclass(frozen=True)
+class SourceExceptions:
+    """Start-up files whose terms their own source files give, each in its
+    opening comment: the notice quotes, from Debian's source of the
+    component, each file's copyright lines and the exception that lets
+    them be linked into any program, and the component's licence is what
+    those files say (TERMS: the words that name each licence and
+    exception, as SPDX's ids). SOURCES gives, for each start-up object,
+    the files it is built from, in which {sysdeps} stands for the CPU's
+    folders (SYSDEPS: the longest CPU name that the target's CPU begins
+    with), tried in order."""
+    sources: tuple
+    sysdeps: tuple
+    terms: tuple
+
+
+@dataclass(frozen=True)
+class Creator:
+    """Who made a component whose copyright file is not in Debian's
+    machine-readable format: its name, and the address that the copyright
+    file gives its source (which the notice step finds in the file)."""
+    name: str
+    url: str
+
+
+@dataclass(frozen=True)
+class Vulnerability:
+    """A known fault of the component's version, in the code of the inputs
+    MEMBERS (shell patterns): while Debian's changelog of its package does
+    not name ID as fixed, a link that takes one of those inputs stops the
+    build, and the bill of every other link states that the program is
+    not affected, for the code is not in it."""
+    id: str
+    members: tuple
+    code: str
 
 
 @dataclass(frozen=True)
@@ -56,10 +100,10 @@ class FileParagraph:
 @dataclass(frozen=True)
 class PublicDomain:
     """Files that their copyright file says are in the public domain: the
-    notice says that a copy need carry nothing of them. Where a component
-    claims its files by where they come from, not member by member, the
-    copyright file's paragraph of the source file PATH must say so."""
-    path: str = ""
+    notice says that a copy need carry nothing of them, and quotes the
+    words of the copyright file's paragraph of the source file PATH, which
+    must say so."""
+    path: str
 
 
 @dataclass(frozen=True)
@@ -93,6 +137,8 @@ class Component:
     run_time_only: bool = False  # it may only be loaded where the program
                          # runs, as a shared library, never linked into it:
                          # its terms would ask for its source to travel
+    creator: object = None  # a Creator, where the copyright file cannot say
+    vulnerabilities: tuple = ()  # Vulnerability: known faults of its code
     member_sources: tuple = ()  # where, in Debian's source of it, the source
                          # file of an input is: patterns tried in order,
                          # each one or more, blank-separated, in which
@@ -113,6 +159,35 @@ MUSL_SOURCES = ("src/*/{arch}/{stem}.[sS]", "src/*/{arch}/{stem}.c",
 
 
 
+# glibc's start-up objects, each from the files that csu/Makefile links
+# into it; {sysdeps} is the CPU's folder of sysdeps/, where the CPU has its
+# own start-up code, with the folders that the CPU's code falls back on.
+GLIBC_START_UP_SOURCES = (
+    ("crt1.o", ("{sysdeps}/start.S", "csu/abi-note.c", "csu/init.c", "csu/static-reloc.c")),
+    ("Scrt1.o", ("{sysdeps}/start.S", "csu/abi-note.c", "csu/init.c")),
+    ("rcrt1.o", ("{sysdeps}/start.S", "csu/abi-note.c", "csu/init.c")),
+    ("crti.o", ("{sysdeps}/crti.S",)),
+    ("crtn.o", ("{sysdeps}/crtn.S",)),
+)
+GLIBC_SYSDEPS = (
+    ("x86_64", ("sysdeps/x86_64",)), ("aarch64", ("sysdeps/aarch64",)), ("arm", ("sysdeps/arm",)),
+    ("i386", ("sysdeps/i386",)), ("i686", ("sysdeps/i386",)),
+    ("powerpc64", ("sysdeps/powerpc/powerpc64",)), ("s390x", ("sysdeps/s390/s390-64",)),
+    ("mips64", ("sysdeps/mips/mips64/n64", "sysdeps/mips")), ("mips", ("sysdeps/mips/mips32", "sysdeps/mips")),
+    ("riscv64", ("sysdeps/riscv", "sysdeps/generic")),
+)
+# The words of glibc's files that name their terms, and SPDX's ids of them:
+# the LGPL 2.1 or later, and the exception that lets a start-up file be
+# linked into any program (SPDX's GCC-exception-2.0-note, which its note on
+# modified versions follows in some of the files, and not in others).
+GLIBC_TERMS = (
+    ("LGPL-2.1-or-later", ("GNU Lesser General Public License as published by the Free Software "
+                           "Foundation; either version 2.1 of the License, or (at your option) any later version",)),
+    ("GCC-exception-2.0-note", ("In addition to the permissions in the GNU Lesser General Public License, "
+                                "the Free Software Foundation gives you unlimited permission to link the "
+                                "compiled version of this file with other programs",)),
+)
+
 COMPONENTS = (
     Component(
         name="GNU C Library start-up files",
@@ -121,11 +196,12 @@ COMPONENTS = (
         licence="LGPL-2.1-or-later WITH GCC-exception-2.0-note",
         debian_licence="LGPL-2.1+ with GCC-2.0 exception",
         holders="Free Software Foundation, Inc.",
-        passed_on="glibc's start-up files are under the LGPL 2.1 with an exception "
-        "that gives unlimited permission to link them into any program and to "
-        "pass it on without any restriction from them.",
-        notice=ExceptionOnly("the exception of glibc's start-up files, which gives unlimited "
-                             "permission to link them into any program,", "LGPL-2.1"),
+        passed_on="glibc's start-up files are under the LGPL 2.1 or later; those of their "
+        "source files that say so, named below, with an exception that gives unlimited "
+        "permission to link them into any program and to pass it on without any "
+        "restriction from them.",
+        notice=SourceExceptions(GLIBC_START_UP_SOURCES, GLIBC_SYSDEPS, GLIBC_TERMS),
+        creator=Creator("The GNU C Library", "https://sourceware.org/git/glibc.git"),
     ),
     Component(
         name="GNU C Library",
@@ -138,6 +214,7 @@ COMPONENTS = (
         "as libc.so.6, from the system where it runs.",
         notice=None,
         run_time_only=True,
+        creator=Creator("The GNU C Library", "https://sourceware.org/git/glibc.git"),
     ),
     Component(
         name="musl's memcpy for ARM",
@@ -161,7 +238,7 @@ COMPONENTS = (
         holders="Rich Felker and others",
         passed_on="musl's start-up files are in the public domain, as Debian's copyright "
         "file of musl says of its crt folder.",
-        notice=PublicDomain(),
+        notice=PublicDomain("crt/crt1.c"),
         member_sources=MUSL_SOURCES,
     ),
     Component(
@@ -175,6 +252,10 @@ COMPONENTS = (
         "notice and permission notice, below, travel with a copy of the program.",
         notice=LicenceParagraphs("MIT"),
         member_sources=MUSL_SOURCES,
+        # Debian 12's musl 1.2.3 has no fix of it: the fault is in iconv's
+        # EUC-KR decoder (src/locale/iconv.c), which altsum never calls.
+        vulnerabilities=(Vulnerability("CVE-2025-26519", ("*/libc.a(iconv*.lo)", "*/libc.a(iconv*.o)"),
+                                       "musl's iconv (src/locale/iconv.c, the member iconv.lo of libc.a)"),),
     ),
     Component(
         name="libgcc",
@@ -188,7 +269,10 @@ COMPONENTS = (
         "terms, as long as the program was compiled by an Eligible Compilation "
         "Process: by GCC, alone or with GPL-compatible software, or by a compiler that "
         "uses no part of GCC, as altsum's Clang does.",
-        notice=ExceptionOnly("the GCC Runtime Library Exception, version 3.1,", "GPL-3"),
+        notice=ExceptionOnly("the GCC Runtime Library Exception, version 3.1,", "GPL-3",
+                             "GCC RUNTIME LIBRARY EXCEPTION", "2. No Weakening of GCC Copyleft.",
+                             "GCC is Copyright"),
+        creator=Creator("GCC, the GNU Compiler Collection", "ftp://gcc.gnu.org/pub/gcc/releases/"),
     ),
     Component(
         name="MinGW-w64 start-up code",
@@ -235,5 +319,28 @@ COMPONENTS = (
         "which asks that its copyright notice, its conditions and its disclaimer, "
         "below, travel with a copy of the program in its documents.",
         notice=LicenceParagraphs("ZPL-2.1"),
+    ),
+)
+
+
+@dataclass(frozen=True)
+class SystemLibrary:
+    """Libraries of the system where the program runs that no Debian
+    package holds: Windows' own, which the program's import table names.
+    Each is a part of the bill, loaded where the program runs and no part
+    of the download, under the terms of the system that it comes with."""
+    files: tuple         # the names that the import table gives (shell patterns)
+    creator: Creator
+    licence: str         # as a LicenseRef, which SPDX's list has none for
+    passed_on: str
+
+
+SYSTEM_LIBRARIES = (
+    SystemLibrary(
+        files=("KERNEL32.dll", "msvcrt.dll"),
+        creator=Creator("Microsoft Corporation", "https://www.microsoft.com/"),
+        licence="LicenseRef-Microsoft-Windows",
+        passed_on="KERNEL32.dll and msvcrt.dll are parts of Windows, no part of the download: "
+        "the program loads them from the Windows where it runs.",
     ),
 )

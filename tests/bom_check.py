@@ -4,11 +4,16 @@
 """Guards a download's bill of materials: that it is valid CycloneDX 1.6, by
 CycloneDX's own JSON schemas (tests/cyclonedx, read from there alone, never
 fetched); that it holds what BSI TR-03183-2 and the NTIA's minimum elements
-ask (a serial number that its content gives, a timestamp, its authors and
-tool, a supplier, version and hash for altsum and for each part, a purl for
-altsum, the download that it describes with its SHA-256); that it names the
-same components, at the same versions, as the download's notice; and, from
-their homes outside the build, that each field says what its source says.
+ask (a serial number that its content gives, a timestamp, its creator with
+an address, its tool; for altsum and each part its creator with an
+address, supplier, version and licence as concluded, and BSI's properties,
+each as often as BSI's taxonomy says; a purl for altsum, the download that
+it describes with its SHA-256 and SHA-512; its dependencies, stated
+complete; the known faults of its parts that it is not affected by); that
+it names the same components, at the same versions, as the download's
+notice; and, from their homes outside the build, that each field says what
+its source says: the download beside the bill, the files that the link
+read, each part's copyright file and the link map.
 
     bom_check.py BOM NOTICE [--map MAP --program PROGRAM [--built DIR]]
                  [--sums SHA256SUMS] [--time EPOCH]
@@ -85,7 +90,7 @@ def notice_components(path):
 
 
 def notice_problems(bom, notice):
-    in_bom = sorted(f"{c.get('name')} {c.get('version')}" for c in bom.get("components", []))
+    in_bom = sorted(f"{c.get('name')} {c.get('version', '')}".strip() for c in bom.get("components", []))
     in_notice = notice_components(notice)
     if in_notice is None:
         return [f"{notice} has no Components part"]
@@ -110,10 +115,98 @@ def described_download(bom):
     return next((r for r in references if r.get("type") == "distribution"), None)
 
 
+# BSI's properties of a component: each that must be there exactly once,
+# with the values it may have; and the file's name, at most once.
+BSI_FLAGS = {"bsi:component:executable": ("executable", "non-executable"),
+             "bsi:component:archive": ("archive", "no archive"),
+             "bsi:component:structured": ("structured", "unstructured")}
+BSI_FILENAME = "bsi:component:filename"
+
+
+def every_component(bom):
+    """altsum, each part and each file nested in either, with the path of
+    each in the bill."""
+    def walk(component, where):
+        yield where, component
+        for n, nested in enumerate(component.get("components", [])):
+            yield from walk(nested, f"{where}/components/{n}")
+    altsum = bom.get("metadata", {}).get("component")
+    if altsum is not None:
+        yield from walk(altsum, "metadata/component")
+    for n, part in enumerate(bom.get("components", [])):
+        yield from walk(part, f"components/{n}")
+
+
+def property_values(component, name):
+    return [p.get("value") for p in component.get("properties", []) if p.get("name") == name]
+
+
+def bsi_problems(bom):
+    """Each component has each of BSI's flags exactly once, with a value
+    that the taxonomy names, and the file's name at most once."""
+    problems = []
+    for where, component in every_component(bom):
+        for name, values in BSI_FLAGS.items():
+            found = property_values(component, name)
+            if len(found) != 1:
+                problems.append(f"{where} ({component.get('name')}) has {len(found)} {name}, not one")
+            elif found[0] not in values:
+                problems.append(f"{where} ({component.get('name')}) has {name} {found[0]!r}, not one of {values}")
+        if len(property_values(component, BSI_FILENAME)) > 1:
+            problems.append(f"{where} ({component.get('name')}) has more than one {BSI_FILENAME}")
+    return problems
+
+
+def has_address(entity):
+    return bool(entity.get("url")) or any(c.get("email") for c in entity.get("contact", []))
+
+
+def creator_problems(bom):
+    """The bill's creator and each component's creator (its manufacturer)
+    have an email address or a URL."""
+    problems = []
+    if not has_address(bom.get("metadata", {}).get("manufacturer", {})):
+        problems.append("it names no creator of the bill with an email address or a URL (metadata.manufacturer)")
+    parts = [("metadata/component", bom.get("metadata", {}).get("component", {}))]
+    parts += [(f"components/{n}", c) for n, c in enumerate(bom.get("components", []))]
+    for where, component in parts:
+        if not has_address(component.get("manufacturer", {})):
+            problems.append(f"{where} ({component.get('name')}) names no creator with an email address or a URL")
+    return problems
+
+
+def composition_problems(bom):
+    """Every component's dependencies are listed, and a composition states
+    them complete."""
+    refs = [c.get("bom-ref") for _, c in every_component(bom)]
+    listed = {d.get("ref") for d in bom.get("dependencies", [])}
+    complete = {r for c in bom.get("compositions", []) if c.get("aggregate") == "complete"
+                for r in c.get("dependencies", [])}
+    problems = [f"it lists no dependencies of {r}" for r in refs if r not in listed]
+    unstated = [r for r in refs if r not in complete]
+    if unstated:
+        problems.append(f"no composition states the dependencies of {', '.join(unstated)} complete")
+    return problems
+
+
+def licence_problems(bom):
+    """Each part's licence is acknowledged as concluded; a declared one
+    beside it is another."""
+    problems = []
+    for part in bom.get("components", []):
+        entries = [e.get("license", e) for e in part.get("licenses", [])]
+        named = {e.get("acknowledgement"): e.get("id") or e.get("name") or e.get("expression") for e in entries}
+        if "concluded" not in named:
+            problems.append(f"it gives no licence of {part.get('name')} as concluded")
+        elif named.get("declared") == named["concluded"]:
+            problems.append(f"it declares {part.get('name')}'s concluded licence once more as declared")
+    return problems
+
+
 def field_problems(bom):
     """What the bill must hold whatever it describes. The checks against
     a field's source pass over a field that is missing, which this says."""
-    problems = []
+    problems = bsi_problems(bom) + creator_problems(bom) + composition_problems(bom) + licence_problems(bom)
     metadata = bom.get("metadata", {})
     altsum = metadata.get("component", {})
     if bom.get("serialNumber") != serial_number(bom):
@@ -128,20 +221,31 @@ def field_problems(bom):
     if purl.scheme != "pkg" or purl.path.split("/")[-1] != f"{altsum.get('name')}@{altsum.get('version')}":
         problems.append(f"altsum's purl {altsum.get('purl')!r} does not name "
                         f"{altsum.get('name')}@{altsum.get('version')}")
-    if not hash_of(altsum, "SHA-512"):
+    if not hash_of(the_program(bom), "SHA-512"):
         problems.append("it gives no SHA-512 of the program")
     download = described_download(bom)
-    if download is None or not hash_of(download, "SHA-256"):
-        problems.append("it names no download that it describes, with its SHA-256")
+    if download is None or not hash_of(download, "SHA-256") or not hash_of(download, "SHA-512"):
+        problems.append("it names no download that it describes, with its SHA-256 and SHA-512")
     for part in bom.get("components", []):
         name = part.get("name")
         if not part.get("supplier", {}).get("name"):
             problems.append(f"it names no supplier of {name}")
+        if "purl" not in part:
+            # A library of the system where the program runs, which no
+            # Debian package holds: only loaded there.
+            if part.get("description") != "loaded where the program runs: no part of this download":
+                problems.append(f"{name} has no purl, and is not one that the program loads where it runs")
+            continue
         if not hash_of(part, "SHA-256"):
             problems.append(f"it gives no SHA-256 of {name}")
         if not part.get("version"):
             problems.append(f"it gives no version of {name}")
     return problems
+
+
+def the_program(bom):
+    """The program, the file that altsum's component holds."""
+    return next(iter(bom.get("metadata", {}).get("component", {}).get("components", [])), {})
 
 
 def sha(algorithm, path):
@@ -153,7 +257,7 @@ def sha(algorithm, path):
 
 
 def program_problems(bom, program):
-    given = hash_of(bom.get("metadata", {}).get("component", {}), "SHA-512")
+    given = hash_of(the_program(bom), "SHA-512")
     found = sha("sha512", program)
     return [] if given in (found, None) else [f"it gives altsum the SHA-512 {given}, but {program} has {found}"]
 
@@ -181,7 +285,22 @@ def sums_problems(bom, bom_path, sums):
         return [f"{sums} does not list {name}, the download that it describes"]
     if listed[name] != hash_of(download, "SHA-256"):
         return [f"it gives {name} the SHA-256 {hash_of(download, 'SHA-256')}, {sums} {listed[name]}"]
-    return []
+    return download_problems(bom, os.path.join(os.path.dirname(bom_path), name))
+
+
+def download_problems(bom, path):
+    """The described download, the file PATH, has the SHA-512 that the bill
+    gives it, and its name is the one that BSI's filename gives altsum."""
+    problems = []
+    given = hash_of(described_download(bom) or {}, "SHA-512")
+    if given is not None and os.path.isfile(path) and given != sha("sha512", path):
+        problems.append(f"it gives {os.path.basename(path)} the SHA-512 {given}, but {path} has "
+                        f"{sha('sha512', path)}")
+    names = property_values(bom.get("metadata", {}).get("component", {}), BSI_FILENAME)
+    if names != [os.path.basename(path)]:
+        problems.append(f"it gives altsum the {BSI_FILENAME} {names}, not its download's name "
+                        f"{os.path.basename(path)}")
+    return problems
 
 
 def records(text):
@@ -267,6 +386,13 @@ def part_problems(part):
             source, _, used_version = used.partition(" (= ")
             versions.setdefault(used_version.rstrip(")"), source)
     problems = []
+    if architecture != "source":
+        copyright = f"/usr/share/doc/{name}/copyright"
+        urls = part.get("manufacturer", {}).get("url", [])
+        with open(copyright, encoding="utf-8", errors="replace") as file:
+            text = file.read()
+        if not urls or not all(url in text for url in urls):
+            problems.append(f"of {purl}, it gives the creator's address {urls}, which {copyright} does not give")
     contacts = part.get("supplier", {}).get("contact", [])
     if "supplier" in part and contacts != [contact_of(maintainer)]:
         problems.append(f"of {purl}, it names the supplier's contact {contacts}, its maintainer is "
@@ -332,16 +458,82 @@ def taken_from(files, link_map, needed):
     return taken
 
 
+def file_problems(part):
+    """Each file of the part: its BSI properties are those of its kind (an
+    archive is structured), and where it is part of the download, the
+    SHA-512 of the file that the link read, named by its path, is its."""
+    problems = []
+    for nested in part.get("components", []):
+        name = nested.get("name", "")
+        archive = "archive" if name.endswith(".a") else "no archive"
+        if property_values(nested, "bsi:component:archive") not in ([archive], []):
+            problems.append(f"of {part.get('name')}, it says that {name} is "
+                            f"{property_values(nested, 'bsi:component:archive')}, not {archive!r}")
+        if property_values(nested, BSI_FILENAME) not in ([name], []):
+            problems.append(f"of {part.get('name')}, it gives {name} the {BSI_FILENAME} "
+                            f"{property_values(nested, BSI_FILENAME)}")
+        for reference in nested.get("externalReferences", []):
+            path = reference.get("url", "")
+            given = hash_of(reference, "SHA-512")
+            if reference.get("type") != "distribution":
+                continue
+            if os.path.basename(path) != name or not os.path.isfile(path):
+                problems.append(f"of {part.get('name')}, it names {path} as {name}, which is no such file")
+            elif given != sha("sha512", path):
+                problems.append(f"of {part.get('name')}, it gives {path} the SHA-512 {given}, the file has "
+                                f"{sha('sha512', path)}")
+    return problems
+
+
+def vulnerability_problems(bom, link_map):
+    """A part that the bill says the program is not affected by a fault of,
+    for the fault's code is not in it: the link took none of the inputs
+    that hold the code."""
+    import fnmatch
+    members, loaded = map_inputs(link_map)
+    inputs = [f"{a}({m})" for a, m in members] + sorted(loaded)
+    problems = []
+    for statement in bom.get("vulnerabilities", []):
+        if statement.get("analysis", {}).get("justification") != "code_not_present":
+            continue
+        absent = [p.get("value") for p in statement.get("properties", []) if p.get("name") == "altsum:absent-input"]
+        if not absent:
+            problems.append(f"its statement on {statement.get('id')} names no input whose code is absent")
+        taken = sorted({i for i in inputs for pattern in absent if fnmatch.fnmatchcase(i, pattern)})
+        if taken:
+            problems.append(f"it says that the program is not affected by {statement.get('id')}, whose code "
+                            f"is not in it, but the link took {', '.join(taken)}")
+    return problems
+
+
+def imports_of(program):
+    """The shared libraries that a program needs where it runs: an ELF
+    program's NEEDED, a Windows program's imported DLLs."""
+    dynamic = subprocess.run(["readelf", "-dW", program], capture_output=True, text=True).stdout
+    needed = set(re.findall(r"\(NEEDED\).*\[(.*)\]", dynamic))
+    with open(program, "rb") as file:
+        if file.read(2) == b"MZ":
+            headers = subprocess.run(["objdump", "-p", program], capture_output=True, text=True).stdout
+            needed |= set(re.findall(r"^\s*DLL Name: (\S+)$", headers, re.MULTILINE))
+    return needed
+
+
 def link_problems(bom, map_path, program, built):
     """What each part's files gave the link, as the map says, is what the
     bill names; and each part's fields are its package's."""
     with open(map_path, encoding="utf-8", errors="replace") as file:
         link_map = file.read()
-    dynamic = subprocess.run(["readelf", "-dW", program], capture_output=True, text=True).stdout
-    needed = set(re.findall(r"\(NEEDED\).*\[(.*)\]", dynamic))
+    needed = imports_of(program)
     named = {}
-    problems = []
+    problems = vulnerability_problems(bom, link_map)
     for component in bom.get("components", []):
+        problems += file_problems(component)
+        if "purl" not in component:
+            locations = [o.get("location") for o in component.get("evidence", {}).get("occurrences", [])]
+            missing = [location for location in locations if location not in needed]
+            if missing:
+                problems.append(f"it names {', '.join(missing)}, which {program} does not import")
+            continue
         locations = {o["location"] for o in component.get("evidence", {}).get("occurrences", [])}
         named.setdefault(component["purl"], set()).update(locations)
         try:

@@ -6,11 +6,11 @@
 #   ctest --test-dir build/test -L package -j "$(nproc)"
 #
 # package.release makes the release once (packaging/release.sh) for every
-# test that checks it, and package.clone, beside it, a clone's release made
-# in another folder, under another umask, time zone and locale. Then each
-# kind of download, and each CPU's, is a test of its own, side by side,
-# against the programs that the matrix ran. In a run of every test, both
-# releases are made after the rest, the matrix among them. A machine that
+# test that checks it. Then each kind of download, and each CPU's, is a
+# test of its own, side by side, against the programs that the matrix ran,
+# and package.reproducible rebuilds the release from its source archive
+# (packaging/rebuild.py). In a run of every test, the release is made
+# after the rest, the matrix among them. A machine that
 # lacks a tool that they run has package.not_run in their place, naming the
 # Debian packages it lacks.
 # Each tool, and its Debian package; and each CPU's toolchain.
@@ -49,18 +49,11 @@ if(missing_packages)
 endif()
 
 get_property(tests_before DIRECTORY PROPERTY TESTS)
-set(clone ${CMAKE_CURRENT_BINARY_DIR}/package-clone/a/deeper/path/for/the/clone)
 add_test(NAME package.release
     COMMAND sh -c "umask 022 && exec env TZ=UTC LC_ALL=C bash packaging/release.sh"
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-add_test(NAME package.clone
-    COMMAND sh -c "rm -rf \"$1\" && git clone -q \"$2\" \"$1\" && cd \"$1\" && umask 077 && exec env TZ=Pacific/Auckland LC_ALL=C.UTF-8 bash packaging/release.sh"
-        sh ${clone} ${PROJECT_SOURCE_DIR})
-add_test(NAME package.clone_removed COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_CURRENT_BINARY_DIR}/package-clone)
 set_tests_properties(package.release PROPERTIES FIXTURES_SETUP package.release)
-set_tests_properties(package.clone PROPERTIES FIXTURES_SETUP package.clone)
-set_tests_properties(package.clone_removed PROPERTIES FIXTURES_CLEANUP package.clone)
-set_tests_properties(package.release package.clone package.clone_removed PROPERTIES
+set_tests_properties(package.release PROPERTIES
     LABELS package TIMEOUT ${release_timeout} DEPENDS "${tests_before}")
 
 function(add_package_test name)
@@ -83,13 +76,22 @@ foreach(case for_the_user for_every_user upgrade downgrade)
     add_package_test(wine.${case} package.test_wine_install.WineInstall.test_${case})
 endforeach()
 foreach(check IN ITEMS "sums;Sums" "modes;Modes" "source_archive;SourceArchive" "lintian;Lintian"
-        "fortify;Fortify" "reproducible;Reproducible")
+        "fortify;Fortify" "provenance;Provenance")
     list(GET check 0 name)
     list(GET check 1 class)
     add_package_test(${name} package.test_release.${class})
 endforeach()
-set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED "package.release;package.clone"
-    ENVIRONMENT ALTSUM_CLONE=${clone})
+
+# The rebuild that a distributor runs (packaging/rebuild.py), on a copy of
+# the release made elsewhere: from its source archive alone, in a fresh
+# folder deep in another, under another umask, time zone and locale, it
+# must give every download the same.
+set(rebuild ${CMAKE_CURRENT_BINARY_DIR}/package-rebuild)
+add_test(NAME package.reproducible
+    COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && cp -R \"$2/build/dist\" \"$1/release\" && cd \"$1\" && umask 077 && exec env TZ=Pacific/Auckland LC_ALL=C.UTF-8 /usr/bin/python3 \"$2/packaging/rebuild.py\" release --work \"$1/a/deeper/path/for/the/rebuild\""
+        sh ${rebuild} ${PROJECT_SOURCE_DIR})
+set_tests_properties(package.reproducible PROPERTIES LABELS package FIXTURES_REQUIRED package.release
+    TIMEOUT ${release_timeout})
 
 # The source archive built as distributions build it, each build a test of
 # its own, side by side (test_distributions.py, whose distributions.py
@@ -118,3 +120,9 @@ set_tests_properties(package.distribution.without_googletest PROPERTIES PROCESSO
 add_package_test(installer_ui package.test_installer_ui)
 math(EXPR installer_ui_timeout "2 * ${wine_prefix_timeout}")
 set_tests_properties(package.installer_ui PROPERTIES TIMEOUT ${installer_ui_timeout})
+# The rebuild keeps every core busy for as long as it builds, and Wine's
+# tests are the ones that a busy machine upsets (msiexec that fails to
+# start, "ShellExecuteEx failed"): it comes after them, as the clone's
+# release that it replaces came before them.
+set_tests_properties(package.reproducible PROPERTIES DEPENDS
+    "package.installer_ui;package.wine.for_the_user;package.wine.for_every_user;package.wine.upgrade;package.wine.downgrade")

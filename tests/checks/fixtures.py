@@ -6,6 +6,7 @@ answer for them as they do for a real link, and the notice step run on
 them; each test skips, naming the Debian package, where one is missing."""
 import importlib.util
 import os
+import platform
 import subprocess
 import sys
 import unittest
@@ -72,14 +73,58 @@ def write_map(path, build, members=(), needed=(), loaded=()):
         file.write("\n".join(lines) + "\n")
 
 
+GLIBC_LICENCE = """/* {what}
+   Copyright (C) {years} Free Software Foundation, Inc.
+   This file is part of the GNU C Library.
+
+   The GNU C Library is free software; you can redistribute it and/or
+   modify it under the terms of the GNU Lesser General Public
+   License as published by the Free Software Foundation; either
+   version 2.1 of the License, or (at your option) any later version.
+{exception}
+   The GNU C Library is distributed in the hope that it will be useful,
+   but WITHOUT ANY WARRANTY.  */
+"""
+GLIBC_EXCEPTION = """
+   In addition to the permissions in the GNU Lesser General Public
+   License, the Free Software Foundation gives you unlimited
+   permission to link the compiled version of this file with other
+   programs, and to distribute those programs without any restriction
+   coming from the use of this file. (The fixture's own words.)
+"""
+
+
+def fixture_glibc_source(folder):
+    """A small tree as Debian's source of glibc lays out the files that the
+    start-up objects are built from: those of every CPU's sysdeps folder
+    with the exception, csu/init.c without it, as glibc 2.36's."""
+    import components
+    files = {"csu/init.c": GLIBC_LICENCE.format(what="init", years="1997-2022", exception=""),
+             "csu/abi-note.c": GLIBC_LICENCE.format(what="abi-note", years="1997-2022", exception=GLIBC_EXCEPTION)}
+    for _, folders in components.GLIBC_SYSDEPS:
+        for name in ("start.S", "crti.S", "crtn.S"):
+            files[f"{folders[0]}/{name}"] = GLIBC_LICENCE.format(what=name, years="2001-2022",
+                                                                exception=GLIBC_EXCEPTION)
+    for path, text in files.items():
+        os.makedirs(os.path.dirname(os.path.join(folder, path)), exist_ok=True)
+        with open(os.path.join(folder, path), "w", encoding="utf-8") as file:
+            file.write(text)
+    return folder
+
+
 def run_notice(work, name, format, *extra, program="/bin/true"):
     """notice.py in FORMAT on WORK/NAME.map, into WORK/NAME/, with the bill
-    of the program in WORK/NAME.cdx.json (PROGRAM stands for the program)."""
+    of the program in WORK/NAME.cdx.json (PROGRAM stands for the program),
+    and a fixture of glibc's source for this machine's CPU."""
     build = os.path.join(work, "build")
+    glibc = os.path.join(work, "glibc-source")
+    if not os.path.isdir(glibc):
+        fixture_glibc_source(glibc)
     return subprocess.run(
         [PYTHON, NOTICE_PY, format, os.path.join(work, f"{name}.map"), build, "usr/bin/altsum", "1.0",
          os.path.join(work, name), os.path.join(work, f"{name}.cdx.json"), "--built", program,
-         "--time", "1700000000", "--supplier", "the altsum authors", "--author", AUTHOR, *extra],
+         "--time", "1700000000", "--supplier", "the altsum authors", "--author", AUTHOR,
+         "--source", f"glibc={glibc}", "--target", f"{platform.machine()}-linux-gnu", *extra],
         capture_output=True, text=True)
 
 

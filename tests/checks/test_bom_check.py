@@ -62,6 +62,10 @@ class BillOfALink(Fixtures):
                 json.dump(bom, file)
         return bill
 
+    def bill_of_download(self):
+        with open(self.bill(), encoding="utf-8") as file:
+            return json.load(file)
+
     def problems(self, bill, **sources):
         given = dict(link_map=os.path.join(self.work, "linked.map"), program="/bin/true",
                      sums=self.sums, time="1700000000")
@@ -86,6 +90,26 @@ class BillOfALink(Fixtures):
 
         def altsum(bom):
             return bom["metadata"]["component"]
+
+        def program(bom):
+            return bom["metadata"]["component"]["components"][0]
+
+        def download(bom):
+            return bom["metadata"]["component"]["externalReferences"][0]
+
+        def crti(bom):
+            return bom["components"][0]["components"][0]
+
+        def without(where, name):
+            return lambda bom: where(bom).__setitem__(
+                "properties", [p for p in where(bom)["properties"] if p["name"] != name])
+
+        def twice(where, name):
+            return lambda bom: where(bom)["properties"].append(
+                next(p for p in where(bom)["properties"] if p["name"] == name))
+
+        def bill(bom):
+            return bom
 
         libgcc = part(2)
         libgcc_purl = self.draft["components"][2]["purl"]
@@ -124,14 +148,52 @@ class BillOfALink(Fixtures):
                 ("no purl of altsum", dropper(altsum, "purl"), None, "altsum's purl None does not name altsum@1.0"),
                 ("altsum's purl at another version", setter(altsum, "purl", "pkg:generic/altsum@0.9"), None,
                  "altsum's purl 'pkg:generic/altsum@0.9' does not name altsum@1.0"),
-                ("no hash of the program", dropper(altsum, "hashes"), None, "it gives no SHA-512 of the program"),
-                ("another program's hash", setter(altsum, "hashes", [{"alg": "SHA-512", "content": "0" * 128}]),
+                ("no hash of the program", dropper(program, "hashes"), None, "it gives no SHA-512 of the program"),
+                ("another program's hash", setter(program, "hashes", [{"alg": "SHA-512", "content": "0" * 128}]),
                  None, f"it gives altsum the SHA-512 {'0' * 128}, but /bin/true has"),
+                ("no creator of the bill", dropper(metadata, "manufacturer"), None,
+                 "it names no creator of the bill with an email address or a URL (metadata.manufacturer)"),
+                ("a part's creator without an address", setter(libgcc, "manufacturer", {"name": "GCC"}), None,
+                 ("components/2 (libgcc) names no creator with an email address or a URL",
+                  "it gives the creator's address [], which /usr/share/doc/")),
+                ("a part's creator at an address that its copyright file does not give",
+                 setter(libgcc, "manufacturer", {"name": "GCC", "url": ["https://gcc.example.org/"]}), None,
+                 "it gives the creator's address ['https://gcc.example.org/'], which /usr/share/doc/"),
+                ("no bsi:component:executable", without(libgcc, "bsi:component:executable"), None,
+                 "components/2 (libgcc) has 0 bsi:component:executable, not one"),
+                ("two bsi:component:executable", twice(libgcc, "bsi:component:executable"), None,
+                 "components/2 (libgcc) has 2 bsi:component:executable, not one"),
+                ("the download without bsi:component:archive", None, without(altsum, "bsi:component:archive"),
+                 "metadata/component (altsum) has 0 bsi:component:archive, not one"),
+                ("a file that is not the archive that it says it is",
+                 setter(crti, "properties", [{"name": "bsi:component:executable", "value": "executable"},
+                                                 {"name": "bsi:component:archive", "value": "archive"},
+                                                 {"name": "bsi:component:structured", "value": "structured"}]),
+                 None, "it says that crti.o is ['archive'], not 'no archive'"),
+                ("no compositions", dropper(bill, "compositions"), None,
+                 "no composition states the dependencies of altsum, "),
+                ("no licence as concluded", setter(libgcc, "licenses", [{"expression": "GPL-3.0-or-later"}]), None,
+                 "it gives no licence of libgcc as concluded"),
+                ("a SHA-512 that is not the download's", None,
+                 setter(download, "hashes", [download(self.bill_of_download())["hashes"][0],
+                                             {"alg": "SHA-512", "content": "0" * 128}]),
+                 f"it gives altsum-1.0-fixture.tar.gz the SHA-512 {'0' * 128}, but "),
+                ("a file's SHA-512 that is not the file's",
+                 lambda bom: crti(bom)["externalReferences"][0].__setitem__(
+                     "hashes", [{"alg": "SHA-512", "content": "0" * 128}]), None,
+                 f"the SHA-512 {'0' * 128}, the file has "),
+                ("a statement that the code of a fault is absent, whose code the link took",
+                 setter(bill, "vulnerabilities", [{
+                     "id": "CVE-0000-0001", "analysis": {"state": "not_affected", "justification": "code_not_present"},
+                     "affects": [{"ref": self.draft["components"][2]["bom-ref"]}],
+                     "properties": [{"name": "altsum:absent-input", "value": "*/libgcc.a(cpuinfo.o)"}]}]), None,
+                 "it says that the program is not affected by CVE-0000-0001, whose code is not in it, but the "
+                 "link took "),
                 ("no hash of a part", dropper(libgcc, "hashes"), None, "it gives no SHA-256 of libgcc"),
                 ("another hash of a part", setter(libgcc, "hashes", [{"alg": "SHA-256", "content": "0" * 64}]),
                  None, f"it gives the SHA-256 {'0' * 64}, Debian's archive "),
                 ("no download", None, dropper(altsum, "externalReferences"),
-                 "it names no download that it describes, with its SHA-256"),
+                 "it names no download that it describes, with its SHA-256 and SHA-512"),
                 ("a serial number that its content does not give", None,
                  setter(lambda bom: bom, "serialNumber", "urn:uuid:00000000-0000-5000-8000-000000000000"),
                  "its serialNumber is urn:uuid:00000000-0000-5000-8000-000000000000, not urn:uuid:")):
@@ -141,6 +203,22 @@ class BillOfALink(Fixtures):
                 self.assertEqual(len(found), len(reasons), found)
                 for expected, problem in zip(reasons, found):
                     self.assertIn(expected, problem)
+
+    def test_a_library_of_the_system_that_the_program_imports(self):
+        with open(self.bill(), encoding="utf-8") as file:
+            bom = json.load(file)
+        link_map = os.path.join(self.work, "linked.map")
+        for location, reason in (("libc.so.6", None),
+                                 ("KERNEL32.dll", "it names KERNEL32.dll, which /bin/true does not import")):
+            with self.subTest(location):
+                bom["components"].append({
+                    "type": "library", "bom-ref": location, "name": location,
+                    "supplier": {"name": "Microsoft Corporation"},
+                    "description": "loaded where the program runs: no part of this download",
+                    "evidence": {"occurrences": [{"location": location}]}})
+                found = [p for p in bom_check.link_problems(bom, link_map, "/bin/true", None) if location in p]
+                self.assertEqual(found, [reason] if reason else [])
+                bom["components"].pop()
 
     def test_the_described_download_against_SHA256SUMS(self):
         name = os.path.basename(self.download)

@@ -34,7 +34,8 @@ def fixture_musl_source(folder):
     files = {"arch/arm/bits/.keep": "", "arch/aarch64/bits/.keep": "",
              "src/stdio/printf.c": "", "src/string/strlen.c": "", "src/string/memcpy.c": "",
              "src/string/aarch64/memcpy.S": "", "src/string/arm/memcpy.S": MUSL_MEMCPY_NOTICE,
-             "src/regex/regcomp.c": "", "src/malloc/mallocng/malloc.c": "", "crt/arm/crti.s": ""}
+             "src/regex/regcomp.c": "", "src/malloc/mallocng/malloc.c": "", "crt/arm/crti.s": "",
+             "src/locale/iconv.c": ""}
     for path, text in files.items():
         os.makedirs(os.path.dirname(os.path.join(folder, path)), exist_ok=True)
         with open(os.path.join(folder, path), "w", encoding="utf-8") as file:
@@ -94,10 +95,11 @@ class NoticeOfALink(Fixtures):
         parsed = Copyright(text.splitlines(True), strict=True)
         program = parsed.find_files_paragraph("usr/bin/altsum")
         holders = [line.strip() for line in program.copyright.splitlines()]
-        for part in ("GNU C Library start-up files", "libgcc"):
+        for part, years in (("GNU C Library start-up files", "2001-2022 "), ("libgcc", "1986, 1987, ")):
             with self.subTest(holders_of=part):
                 component = next(c for c in components.COMPONENTS if c.name == part)
-                self.assertIn(component.holders, holders)
+                self.assertTrue(any(h.startswith(years) and h.endswith(component.holders) for h in holders),
+                                f"{part}'s copyright line, with the years of its source, among {holders}")
 
     def test_bill_of_the_program(self):
         self.linked_map("linked")
@@ -163,6 +165,25 @@ class MuslNotice(Fixtures):
             self.assertEqual(bom_check.notice_problems(json.load(file), os.path.join(self.work, "musl", "NOTICE")),
                              [], "the bill names what the notice names")
 
+    def test_iconv_stops_the_notice_and_its_absence_is_stated(self):
+        stopped = self.musl_notice("iconv", ["printf.lo", "iconv.lo"], status=1).stderr
+        self.assertIn("the link took libc.a(iconv.lo) of musl ", stopped)
+        self.assertIn("whose fault CVE-2025-26519 Debian's changelog does not name as fixed", stopped)
+        self.musl_notice("musl", ["printf.lo", "strlen.lo"])
+        with open(os.path.join(self.work, "musl.cdx.json"), encoding="utf-8") as file:
+            bom = json.load(file)
+        statement = bom["vulnerabilities"][0]
+        musl = next(c for c in bom["components"] if c["name"] == "musl")
+        self.assertEqual((statement["id"], statement["analysis"]["state"], statement["analysis"]["justification"],
+                          statement["affects"]), ("CVE-2025-26519", "not_affected", "code_not_present",
+                                                  [{"ref": musl["bom-ref"]}]))
+        self.assertIn("iconv.lo", statement["analysis"]["detail"])
+        self.assertEqual(bom_check.vulnerability_problems(bom, self.read("musl.map")), [])
+        taken = self.read("musl.map").replace(f"{self.libc}(strlen.lo)", f"{self.libc}(iconv.lo)")
+        found = bom_check.vulnerability_problems(bom, taken)
+        self.assertEqual(len(found), 1, found)
+        self.assertIn("not affected by CVE-2025-26519, whose code is not in it, but the link took", found[0])
+
     def test_a_member_under_other_terms_stops_the_notice(self):
         stopped = self.musl_notice("regex", ["printf.lo", "regcomp.lo"], status=1).stderr
         self.assertIn('regcomp.lo), from src/regex/regcomp.c, is under BSD-2-clause, not musl\'s MIT', stopped)
@@ -201,10 +222,11 @@ class MinGWNotice(Fixtures):
                      r"  linked:   libmingwex\.a: lib64_libmingwex_a-mingw_matherr\.o",
                      r"MinGW-w64 runtime [0-9].*", r"  licence:  ZPL-2\.1",
                      r"  linked:   libmsvcrt\.a: lib64_libmsvcrt_common_a-acrt_iob_func\.o",
-                     r"Nothing: /usr/share/doc/mingw-w64-x86-64-dev/copyright says that they are in\nthe public domain\."):
+                     r"This file has no copyright assigned and is placed in the Public\nDomain\."):
             with self.subTest(line=line):
                 self.assertRegex(text, re.compile(f"^{line}$", re.MULTILINE))
         self.assertEqual(self.read("mingw", "licence"), "MIT AND LicenseRef-public-domain AND ZPL-2.1\n")
+        self.assertNotIn("/usr/share/", text, "a NOTICE travels beyond Debian")
 
     def test_a_claim_that_its_copyright_file_denies_stops_the_notice(self):
         start_up = next(c for c in components.COMPONENTS if c.name == "MinGW-w64 start-up code")

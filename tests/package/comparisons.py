@@ -92,7 +92,8 @@ def sums(folder):
 
 def sums_list_exactly(folder, expected):
     """FOLDER/SHA256SUMS holds the right sums, and names exactly the files
-    EXPECTED, which are the files in FOLDER."""
+    EXPECTED, which are the files in FOLDER but for it and the provenance
+    beside it."""
     folder = Path(folder)
     listed = sums(folder)
     wrong = [name for name, digest in listed.items()
@@ -104,7 +105,7 @@ def sums_list_exactly(folder, expected):
         raise Fault(f"{folder}/SHA256SUMS does not list the release: it leaves out "
                     f"{sorted(set(expected) - set(listed)) or 'nothing'}, and lists "
                     f"{sorted(set(listed) - set(expected)) or 'nothing'} besides")
-    present = {p.name for p in folder.iterdir()} - {"SHA256SUMS"}
+    present = {p.name for p in folder.iterdir()} - {"SHA256SUMS"} - {p.name for p in folder.glob("*.intoto.jsonl")}
     if present != set(listed):
         raise Fault(f"{folder}/SHA256SUMS and {folder} differ: the folder holds "
                     f"{sorted(present - set(listed)) or 'nothing'} besides")
@@ -123,14 +124,6 @@ def each_has_its_check(names, source_archive):
                  and not any(re.fullmatch(kind, name) for kind in CHECKED_KINDS)]
     if unchecked:
         raise Fault(f"no check for {', '.join(unchecked)}")
-
-
-def same_release(folder, other):
-    """Two releases are the same: the same files with the same sums."""
-    ours, theirs = sums(folder), sums(other)
-    if ours != theirs:
-        differ = sorted(name for name in set(ours) | set(theirs) if ours.get(name) != theirs.get(name))
-        raise Fault(f"the releases in {folder} and {other} differ: {', '.join(differ)}")
 
 
 def no_symbol_relocations(program):

@@ -2,18 +2,25 @@
 # SPDX-License-Identifier: MIT
 """The packaging check's comparisons on small fixtures, each in a folder of
 its own: each passes where the two sides agree, and fails, saying why,
-where a fault is put in. Also the reader of the table of Linux CPUs, which
+where a fault is put in; the rebuild's verdicts (packaging/rebuild.py). Also the reader of the table of Linux CPUs, which
 must name a CPU that has no row, never give another row's values."""
 import hashlib
+import json
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
 
 from package import comparisons, release
 from package.fixtures import assert_verdicts
-from package.release import need
+from package.release import TOP, need
+
+sys.path.insert(0, str(TOP / "packaging"))
+import rebuild  # noqa: E402
+
+REBUILD = TOP / "packaging" / "rebuild.py"
 
 MAINTAINER = "Someone <someone@example.org>"
 
@@ -47,13 +54,51 @@ class Releases(Verdicts):
         (folder / "SHA256SUMS").write_text("".join(lines))
         return folder
 
-    def test_same_release(self):
+    def test_rebuild_names_what_differs(self):
         one = self.release("one", "the source\n")
-        self.verdicts(comparisons.same_release, [
-            ("the same release", (one, self.release("same", "the source\n")), None),
-            ("a release that differs", (one, self.release("other", "another source\n")),
-             r"differ: altsum-1\.0\.tar\.gz$"),
-        ])
+        (one / "altsum-1.0.intoto.jsonl").write_text("{}\n")
+        listed = rebuild.sums(one)
+        rebuilt = self.work / "rebuilt"
+        shutil.copytree(one, rebuilt)
+        changed = self.work / "changed"
+        shutil.copytree(one, changed)
+        package = changed / "altsum_1.0_amd64.deb"
+        package.write_bytes(package.read_bytes()[:-1] + b"?")
+        self.assertEqual(rebuild.compare(listed, rebuilt, one),
+                         [("altsum-1.0.tar.gz", True), ("altsum_1.0_amd64.deb", True),
+                          ("altsum-1.0.intoto.jsonl", True)])
+        for case, rebuilt_in, release_in in (("a download that the rebuild gave otherwise", changed, one),
+                                             ("a download of the release with a byte changed", rebuilt, changed)):
+            with self.subTest(case):
+                self.assertEqual(rebuild.compare(listed, rebuilt_in, release_in),
+                                 [("altsum-1.0.tar.gz", True), ("altsum_1.0_amd64.deb", False),
+                                  ("altsum-1.0.intoto.jsonl", True)])
+        (changed / "altsum-1.0.tar.gz").unlink()
+        self.assertIn(("altsum-1.0.tar.gz", False), rebuild.compare(listed, changed, one), "a file not rebuilt")
+
+    def test_rebuild_names_the_packages_it_lacks(self):
+        installed = release.output(["dpkg-query", "-W", "-f=${Version}", "dpkg"])
+        architecture = release.output(["dpkg", "--print-architecture"]).strip()
+
+        def statement(*versions):
+            return {"predicate": {"buildDefinition": {"resolvedDependencies": [
+                {"uri": f"pkg:deb/debian/dpkg@{v}?arch={architecture}", "name": f"dpkg:{architecture}",
+                 "annotations": {"version": v}} for v in versions] + [
+                {"uri": "pkg:deb/debian/no-such-package@1.0?arch=all", "name": "no-such-package",
+                 "annotations": {"version": "1.0"}},
+                {"uri": "pkg:deb/debian/musl@1.2.3-1?arch=source", "name": "musl (source)"}]}}}
+        self.assertEqual(rebuild.missing_packages(statement(installed)), [("no-such-package", "1.0", None)])
+        self.assertEqual(rebuild.missing_packages(statement("0.0-0")),
+                         [(f"dpkg:{architecture}", "0.0-0", installed), ("no-such-package", "1.0", None)])
+
+    def test_rebuild_stops_on_a_source_archive_that_is_not_the_release(self):
+        one = self.release("one", "the source\n")
+        (one / "altsum-1.0.intoto.jsonl").write_text(json.dumps({"predicate": {"buildDefinition": {
+            "externalParameters": {"source": {"archive": "altsum-1.0.tar.gz", "sha256": "0" * 64}}}}}) + "\n")
+        done = release.run([sys.executable, REBUILD, one], check=False)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertIn(f"rebuild: the provenance names the source archive altsum-1.0.tar.gz {'0' * 64}, "
+                      "SHA256SUMS ", done.stderr)
 
     def test_sums_list_exactly(self):
         one = self.release("one", "the source\n")

@@ -4,8 +4,8 @@
 release's builds pack, with the source archive; the modes in every
 archive; the source archive, which is the commit and builds, inside
 another repository, the clone's very manual page; lintian on every .deb;
-GCC's build, fortified; and a clone made differently (its release made by
-the package_clone fixture), which gives the same release."""
+GCC's build, fortified; and the provenance beside SHA256SUMS. (The rebuild
+from the source archive is package.reproducible, tests/package.cmake.)"""
 import os
 import re
 import stat
@@ -162,16 +162,19 @@ class Fortify(unittest.TestCase):
                          "no fortified call among the imports of GCC's build")
 
 
-class Reproducible(release.ReleaseTest):
-    """A clone in another folder, under another umask, time zone and locale
-    (the package_clone fixture makes its release), gives the same
-    release."""
+class Provenance(release.ReleaseTest):
+    """The provenance beside SHA256SUMS has the shape of an in-toto
+    Statement with a SLSA Provenance, its subjects are exactly SHA256SUMS's,
+    its source the source archive, its time the commit's
+    (tests/provenance_check.py)."""
 
-    def test_the_clone_gives_the_same_release(self):
-        clone = release.in_environment("ALTSUM_CLONE", TOP / "build" / "package-clone")
-        clone_dist = clone / "build" / "dist"
-        self.assertTrue((clone_dist / "SHA256SUMS").is_file(), f"{clone} has made no release")
-        comparisons.same_release(DIST, clone_dist)
+    def test_follows_sha256sums(self):
+        name = facts("windows")["source_archive"]
+        commit_time = output(["git", "-C", TOP, "log", "-1", "--format=%ct"]).strip()
+        done = release.run(["/usr/bin/python3", TOP / "tests" / "provenance_check.py",
+                            DIST / f"{name}.intoto.jsonl", DIST / "SHA256SUMS", "--time", commit_time],
+                           check=False)
+        self.assertEqual(done.returncode, 0, done.stderr)
 
 
 if __name__ == "__main__":
