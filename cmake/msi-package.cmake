@@ -101,8 +101,8 @@ check_step("${failed}" "msibuild's tables")
 # with Install, Options (the folder, and PATH left out) and Cancel.
 # Installed (run again, or Modify in Installed apps): a page with Repair,
 # Remove and Cancel. Then a page of progress, whose bar and lines of text
-# follow what Windows Installer reports (EventMapping: SetProgress;
-# ActionText and ActionData with the ActionText table's words), with a
+# follow what Windows Installer reports (EventMapping: SetProgress, and
+# ActionText with the ActionText table's words), with a
 # Cancel that asks first, then undoes what was done; and a last page that
 # says what to do next. A removal from Installed apps (msiexec /x, REMOVE
 # is ALL) shows its progress and its end; a repair (msiexec /f, REINSTALL
@@ -222,13 +222,13 @@ heading(InstallDlg "altsum [ProductVersion], the alternating sum 1 - 2 + 3 - ...
 control(InstallDlg UserScope Text 20 45 330 12 3 TEXT "It installs for you alone, with no administrator rights needed, into")
 control(InstallDlg MachineScope Text 20 45 330 12 2 TEXT "It installs for every user of this computer, into")
 control(InstallDlg UserFolder Text 30 60 320 12 ${path_line} TEXT "[INSTALLFOLDER]")
-control(InstallDlg MachineFolder Text 30 60 320 12 262146 TEXT "[MACHINEFOLDER]")
+control(InstallDlg MachineFolder Text 30 60 320 12 393218 TEXT "[MACHINEFOLDER]")
 control(InstallDlg UserPath Text 20 75 330 12 3 TEXT "and adds that folder to the end of your PATH.")
 control(InstallDlg MachinePath Text 20 75 330 12 2 TEXT "and adds that folder to the end of the system PATH, which every user has.")
 control(InstallDlg NoPath Text 20 75 330 12 2 TEXT "It leaves PATH as it is: run altsum by its full path in that folder.")
 control(InstallDlg Choices Text 20 92 330 12 3 TEXT "Options chooses another folder, or leaves PATH as it is.")
-control(InstallDlg UserHint Text 20 112 330 12 3 TEXT "To install it for every user instead, run this in a console opened as administrator:")
-control(InstallDlg UserHintCommand Edit 20 127 330 15 7 PROPERTY EveryUserCommand NEXT Options)
+control(InstallDlg UserHint Text 20 110 330 20 3 TEXT "To install it for every user instead, run this in a console opened as administrator:")
+control(InstallDlg UserHintCommand Edit 20 132 330 15 7 PROPERTY EveryUserCommand NEXT Options)
 buttons(InstallDlg "Cancel=Cancel" "Install=&Install" "Options=&Options...")
 shown_if(InstallDlg UserScope Hide "${every_user}")
 shown_if(InstallDlg UserFolder Hide "${every_user}")
@@ -267,7 +267,8 @@ event(OptionsDlg Cancel 1 1 EndDialog Exit)
 
 # The page of a second run: Repair reinstalls every file that is missing,
 # older or changed (ecmus), Remove removes it all; each goes on to its
-# progress.
+# progress. It comes before the costing (CostInitialize, 800), which then
+# takes REINSTALL or REMOVE as it takes them from msiexec /f or /x.
 page(MaintenanceDlg 3 "altsum is installed" Repair DEFAULT Repair CANCEL Cancel)
 heading(MaintenanceDlg "altsum [ProductVersion] is installed")
 control(MaintenanceDlg RepairText Text 92 49 258 24 3 TEXT "puts back each of its files that is missing or changed, and its PATH entry.")
@@ -276,13 +277,11 @@ control(MaintenanceDlg Repair PushButton 20 46 60 17 3 TEXT "&Repair" NEXT Remov
 control(MaintenanceDlg Remove PushButton 20 79 60 17 3 TEXT "Re&move" NEXT Cancel)
 buttons(MaintenanceDlg "Cancel=Cancel")
 list(APPEND ui "UPDATE `Control` SET `Control_Next` = 'Repair' WHERE `Dialog_` = 'MaintenanceDlg' AND `Control` = 'Cancel'")
-event(MaintenanceDlg Repair 1 1 Reinstall ALL)
-event(MaintenanceDlg Repair 2 1 ReinstallMode ecmus)
-event(MaintenanceDlg Repair 3 1 [REINSTALL] ALL)
-event(MaintenanceDlg Repair 4 1 EndDialog Return)
-event(MaintenanceDlg Remove 1 1 Remove ALL)
-event(MaintenanceDlg Remove 2 1 [REMOVE] ALL)
-event(MaintenanceDlg Remove 3 1 EndDialog Return)
+event(MaintenanceDlg Repair 1 1 [REINSTALL] ALL)
+event(MaintenanceDlg Repair 2 1 [REINSTALLMODE] ecmus)
+event(MaintenanceDlg Repair 3 1 EndDialog Return)
+event(MaintenanceDlg Remove 1 1 [REMOVE] ALL)
+event(MaintenanceDlg Remove 2 1 EndDialog Return)
 event(MaintenanceDlg Cancel 1 1 EndDialog Exit)
 
 # The pages of progress, one for each of an install, a repair and a
@@ -295,10 +294,9 @@ foreach(progress "InstallingDlg;Installing altsum" "RepairingDlg;Repairing altsu
     page(${dialog} 1 "${title}" Cancel CANCEL Cancel)
     heading(${dialog} "${title} [ProductVersion]")
     control(${dialog} Action Text 20 50 330 12 3)
-    control(${dialog} ActionData Text 20 65 330 12 ${path_line})
-    control(${dialog} Progress ProgressBar 20 85 330 12 65537 TEXT Progress)
+    control(${dialog} Progress ProgressBar 20 70 330 12 65537 TEXT Progress)
     buttons(${dialog} "Cancel=Cancel")
-    foreach(mapping "Action;ActionText;Text" "ActionData;ActionData;Text" "Progress;SetProgress;Progress")
+    foreach(mapping "Action;ActionText;Text" "Progress;SetProgress;Progress")
         list(GET mapping 0 name)
         list(GET mapping 1 mapped)
         list(GET mapping 2 attribute)
@@ -317,24 +315,22 @@ math(EXPR button_y "${page_height} - 25")
 event(CancelDlg Yes 1 1 EndDialog Exit)
 event(CancelDlg No 1 1 EndDialog Return)
 
-# What the lines of progress say of each step that an install, a repair
-# or a removal takes, and of each file, [1]; and Done once the last page
-# comes, which a page of progress still showing would otherwise name.
+# What the line of progress says of each step that an install, a repair
+# or a removal takes; and, under Wine, which names the pages in that line
+# too ("Dialog created"), of the page of progress as it opens and of the
+# last page as it comes.
 set(steps
     "InstallValidate=Checking what is there" "RemoveExistingProducts=Removing the older version"
     "RemoveEnvironmentStrings=Taking the folder off PATH" "RemoveFiles=Removing files"
     "InstallFiles=Copying files" "WriteEnvironmentStrings=Adding the folder to PATH"
     "RegisterProduct=Registering altsum" "PublishFeatures=Registering altsum"
     "PublishProduct=Adding altsum to Installed apps" "UnpublishFeatures=Taking altsum off Installed apps"
+    "InstallingDlg=Starting" "RepairingDlg=Starting" "RemovingDlg=Starting"
     "InstalledDlg=Done" "RepairedDlg=Done" "RemovedDlg=Done")
 foreach(step IN LISTS steps)
     string(REGEX REPLACE "=.*" "" action "${step}")
     string(REGEX REPLACE "^[^=]*=" "" description "${step}")
-    set(template)
-    if(action MATCHES "^(InstallFiles|RemoveFiles)$")
-        set(template "Template='[1]'")
-    endif()
-    row(ActionText "Action='${action}'" "Description='${description}'" ${template})
+    row(ActionText "Action='${action}'" "Description='${description}'")
 endforeach()
 
 # The last pages.
@@ -360,8 +356,8 @@ foreach(dialog InstalledDlg RepairedDlg RemovedDlg)
 endforeach()
 
 # When each page shows: around ExecuteAction (1300), which runs the
-# installation.
-set(pages "InstallDlg=NOT Installed=1250" "MaintenanceDlg=Installed AND NOT REMOVE AND NOT REINSTALL=1250"
+# installation; the page of a second run before the costing.
+set(pages "InstallDlg=NOT Installed=1250" "MaintenanceDlg=Installed AND NOT REMOVE AND NOT REINSTALL=750"
     "InstallingDlg=NOT Installed=1280" "RepairingDlg=Installed AND REINSTALL=1280"
     "RemovingDlg=REMOVE = \"ALL\"=1290"
     "InstalledDlg=NOT Installed=1400" "RepairedDlg=Installed AND REINSTALL=1400"

@@ -4,16 +4,20 @@
 and Xvfb.
 
 - Its pages, read from its own tables: the first says what it installs and
-  where, and on which PATH, with Install and Cancel; the pages of progress
-  have a bar that follows SetProgress and a line that follows ActionText;
-  the last says that altsum is installed and that a new console finds it,
-  or that it is removed.
+  where, and on which PATH, with Install, Options and Cancel; run again, a
+  page offers Repair and Remove; the pages of progress have a bar that
+  follows SetProgress, a line that follows ActionText and a Cancel; the
+  last says that altsum is installed and that a new console finds it, or
+  that it is repaired, or removed.
 - The install, as a double-click runs it (msiexec /i at the full UI level):
   each page comes, by its window's title, and is kept as a screenshot in
   build/installer-screenshots/; the keys a person would press move on; then
-  a new console runs altsum from PATH. The removal, from Installed apps
-  (Wine's uninstaller), shows its progress and its end, and leaves no
-  altsum behind.
+  a new console runs altsum from PATH; Installed apps has its icon and
+  size. The removal, from Installed apps (Wine's uninstaller), shows its
+  progress and its end, and leaves no altsum behind.
+- Run again, its page repairs a deleted altsum.exe, then removes it all.
+- Its options install into another folder, without PATH; so do
+  INSTALLFOLDER and ADDTOPATH=0 with /qn.
 - /qn shows no page at all, and installs and removes as before.
 
 The installer is the one that `cmake --workflow --preset windows` makes
@@ -51,18 +55,34 @@ TOOLS = {"wine": "wine", "wineserver": "wine", "msiinfo": "msitools", "Xvfb": "x
 # it shows (the Control table's, without the access keys' &), and its
 # buttons. The first page says where, in the scope that the install takes:
 # the user's by default, every user's with ALLUSERS=1.
-FOR_EVERY_USER = "ALLUSERS = 1"
+# The conditions that the pages show by: not installed, installed (a second
+# run), a repair, a removal.
+FIRST_RUN = "NOT Installed"
+SECOND_RUN = "Installed AND NOT REMOVE AND NOT REINSTALL"
+REPAIR = "Installed AND REINSTALL"
+REMOVAL = 'REMOVE = "ALL"'
 INSTALL_PAGES = (
-    ("first", ("%LOCALAPPDATA%\\Programs\\altsum", "[UserFolder]", "your PATH", "ALLUSERS=1"),
-     ("Install", "Cancel")),
-    ("progress", (), ()),
+    ("first", ("for you alone", "[INSTALLFOLDER]", "your PATH", "every user", "Options"),
+     ("Install", "Options...", "Cancel")),
+    ("progress", (), ("Cancel",)),
     ("last", ("is installed", "new console", "type altsum"), ("Close",)),
 )
+SECOND_RUN_PAGES = (
+    ("maintenance", ("is installed", "puts back", "takes its files"), ("Repair", "Remove", "Cancel")),
+)
+REPAIR_PAGES = (
+    ("progress", (), ("Cancel",)),
+    ("last", ("is repaired",), ("Close",)),
+)
 REMOVAL_PAGES = (
-    ("progress", (), ()),
+    ("progress", (), ("Cancel",)),
     ("last", ("is removed", "PATH"), ("Close",)),
 )
-FIRST_PAGE_FOR_EVERY_USER = ("first", ("every user", "[MachineFolder]", "PATH"), ("Install", "Cancel"))
+FIRST_PAGE_FOR_EVERY_USER = ("first", ("every user", "[MACHINEFOLDER]", "system PATH"),
+                             ("Install", "Options...", "Cancel"))
+# What a control's condition may ask, and its value in each scope: the
+# scope, and whether the folder goes on PATH (by default it does).
+CONDITION_TERMS = {"ALLUSERS = 1": "every_user", 'ADDTOPATH = "1"': "True"}
 
 
 def facts():
@@ -130,7 +150,8 @@ class Pages:
         """What each page lacks, for an install and a removal and in each
         scope: the whole reading, as the tests below make it."""
         found = []
-        for condition, expected in (("NOT Installed", INSTALL_PAGES), ('REMOVE = "ALL"', REMOVAL_PAGES)):
+        for condition, expected in ((FIRST_RUN, INSTALL_PAGES), (SECOND_RUN, SECOND_RUN_PAGES),
+                                    (REPAIR, REPAIR_PAGES), (REMOVAL, REMOVAL_PAGES)):
             shown = self.shown(condition)
             if len(shown) != len(expected):
                 found.append(f"the pages shown when {condition}: {shown}, not a "
@@ -138,11 +159,11 @@ class Pages:
                 continue
             found += [problem for dialog, page in zip(shown, expected)
                       for problem in self.problems(dialog, *page)]
-            if condition == "NOT Installed":
+            if condition == FIRST_RUN:
                 found += self.problems(shown[0], *FIRST_PAGE_FOR_EVERY_USER, for_every_user=True)
                 said = " ".join(self.texts(shown[0], for_every_user=True))
                 found += [f"the first page for every user speaks of {phrase}"
-                          for phrase in ("[UserFolder]", "your PATH") if phrase in said]
+                          for phrase in ("[INSTALLFOLDER]", "your PATH") if phrase in said]
         return found
 
     def shown(self, condition):
@@ -152,17 +173,27 @@ class Pages:
     def title(self, dialog):
         return self.dialogs[dialog]["Title"]
 
+    @staticmethod
+    def holds(condition, for_every_user):
+        """Whether CONDITION holds in the scope, by default otherwise: it may
+        ask only what CONDITION_TERMS knows, with NOT, AND, OR and
+        brackets."""
+        words = condition
+        for term, value in CONDITION_TERMS.items():
+            words = words.replace(term, f" {value} ")
+        words = re.sub(r"\b(NOT|AND|OR)\b", lambda word: word.group(1).lower(), words)
+        if not re.fullmatch(r"[\s()]*((not|and|or|every_user|True)[\s()]*)+", words):
+            raise AssertionError(f"a condition that asks for more than the scope and PATH: {condition}")
+        return eval(words, {"every_user": for_every_user, "True": True})
+
     def visible(self, control, for_every_user):
         """Whether a control shows: it is visible, unless a condition that
-        holds hides it; or a condition that holds shows it. The conditions
-        may only ask for the scope."""
+        holds hides it; or a condition that holds shows it."""
         shown = int(control["Attributes"] or 0) & 1 == 1
         for row in self.conditions:
             if (row["Dialog_"], row["Control_"]) != (control["Dialog_"], control["Control"]):
                 continue
-            if row["Condition"] != FOR_EVERY_USER:
-                raise AssertionError(f"a condition that asks for more than the scope: {row}")
-            if row["Action"] in ("Show", "Hide") and for_every_user:
+            if row["Action"] in ("Show", "Hide") and self.holds(row["Condition"], for_every_user):
                 shown = row["Action"] == "Show"
         return shown
 
@@ -192,7 +223,8 @@ class Pages:
             names = [row["Control"] for row in self.controls if row["Dialog_"] == dialog
                      and row["Type"] == "PushButton" and plain(row["Text"]) == button]
             if names and not any(row["Dialog_"] == dialog and row["Control_"] in names
-                                 and row["Event"] == "EndDialog" for row in self.events):
+                                 and row["Event"] in ("EndDialog", "NewDialog", "SpawnDialog")
+                                 for row in self.events):
                 found.append(f"has a {button} button that ends nothing")
         if role == "progress":
             if not self.modeless(dialog):
@@ -207,9 +239,10 @@ class Pages:
 
 
 def fixture_rows():
-    """The tables of a small installer whose pages say all they must: two
-    dialogs for an install's first and last pages, and one of progress for
-    each of an install and a removal."""
+    """The tables of a small installer whose pages say all they must: a
+    first page with its options, a page of a second run, and a page of
+    progress and a last page for each of an install, a repair and a
+    removal."""
     def dialog(name, attributes, title):
         return {"Dialog": name, "Attributes": attributes, "Title": title}
 
@@ -219,41 +252,56 @@ def fixture_rows():
     def sequence(action, condition, number):
         return {"Action": action, "Condition": condition, "Sequence": number}
 
-    progress = [row for name in ("Installing", "Removing") for row in (
-        control(name, "Action", "Text", ""), control(name, "Bar", "ProgressBar", "Progress"))]
+    progress = ("Installing", "Repairing", "Removing")
     return {
-        "Dialog": [dialog("First", "3", "Install"), dialog("Installing", "1", "Installing"),
-                   dialog("Installed", "3", "Installed"), dialog("Removing", "1", "Removing"),
-                   dialog("Removed", "3", "Removed")],
+        "Dialog": [dialog("First", "3", "Install"), dialog("Options", "3", "Options"),
+                   dialog("Second", "3", "Installed already"), dialog("Installed", "3", "Installed"),
+                   dialog("Repaired", "3", "Repaired"), dialog("Removed", "3", "Removed")]
+                  + [dialog(name, "1", name) for name in progress],
         "Control": [
-            control("First", "User", "Text", "Into [UserFolder] (your %LOCALAPPDATA%\\Programs\\altsum), "
-                    "at the end of your PATH. For every user: ALLUSERS=1."),
-            control("First", "Machine", "Text", "For every user, into [MachineFolder], on PATH.", "2"),
+            control("First", "User", "Text", "Installs for you alone, into [INSTALLFOLDER], at the end of your PATH. "
+                    "Options chooses. For every user: msiexec."),
+            control("First", "Machine", "Text", "For every user, into [MACHINEFOLDER], on the system PATH.", "2"),
             control("First", "Install", "PushButton", "&Install"),
+            control("First", "Options", "PushButton", "&Options..."),
             control("First", "Cancel", "PushButton", "Cancel"),
+            control("Second", "Done", "Text", "altsum is installed: Repair puts back its files, Remove takes its files."),
+            control("Second", "Repair", "PushButton", "&Repair"),
+            control("Second", "Remove", "PushButton", "Re&move"),
+            control("Second", "Cancel", "PushButton", "Cancel"),
             control("Installed", "Done", "Text", "{\\Heading}altsum is installed: open a new console "
                     "and type altsum."),
-            control("Installed", "Close", "PushButton", "&Close"),
+            control("Repaired", "Done", "Text", "altsum is repaired."),
             control("Removed", "Done", "Text", "altsum is removed, and its PATH entry."),
-            control("Removed", "Close", "PushButton", "&Close"),
-        ] + progress,
+        ] + [control(name, "Close", "PushButton", "&Close") for name in ("Installed", "Repaired", "Removed")]
+          + [row for name in progress for row in (
+              control(name, "Action", "Text", ""), control(name, "Bar", "ProgressBar", "Progress"),
+              control(name, "Cancel", "PushButton", "Cancel"))],
         "ControlCondition": [
             {"Dialog_": "First", "Control_": "User", "Action": "Hide", "Condition": "ALLUSERS = 1"},
             {"Dialog_": "First", "Control_": "Machine", "Action": "Show", "Condition": "ALLUSERS = 1"},
         ],
-        "EventMapping": [row for name in ("Installing", "Removing") for row in (
+        "EventMapping": [row for name in progress for row in (
             {"Dialog_": name, "Control_": "Action", "Event": "ActionText", "Attribute": "Text"},
             {"Dialog_": name, "Control_": "Bar", "Event": "SetProgress", "Attribute": "Progress"})],
-        "ControlEvent": [{"Dialog_": name, "Control_": button, "Event": "EndDialog", "Argument": argument}
-                         for name, button, argument in (("First", "Install", "Return"),
-                                                        ("First", "Cancel", "Exit"),
-                                                        ("Installed", "Close", "Return"),
-                                                        ("Removed", "Close", "Return"))],
+        "ControlEvent": [{"Dialog_": name, "Control_": button, "Event": event, "Argument": argument}
+                         for name, button, event, argument in (
+                             ("First", "Install", "EndDialog", "Return"), ("First", "Cancel", "EndDialog", "Exit"),
+                             ("First", "Options", "NewDialog", "Options"),
+                             ("Second", "Repair", "EndDialog", "Return"), ("Second", "Remove", "EndDialog", "Return"),
+                             ("Second", "Cancel", "EndDialog", "Exit"),
+                             ("Installed", "Close", "EndDialog", "Return"),
+                             ("Repaired", "Close", "EndDialog", "Return"),
+                             ("Removed", "Close", "EndDialog", "Return"))]
+                        + [{"Dialog_": name, "Control_": "Cancel", "Event": "SpawnDialog", "Argument": "Sure"}
+                           for name in progress],
         "InstallUISequence": [
-            sequence("CostFinalize", "", "1000"), sequence("First", "NOT Installed", "1250"),
-            sequence("Installing", "NOT Installed", "1280"), sequence("Removing", 'REMOVE = "ALL"', "1290"),
-            sequence("ExecuteAction", "", "1300"), sequence("Installed", "NOT Installed", "1400"),
-            sequence("Removed", 'REMOVE = "ALL"', "1410")],
+            sequence("CostFinalize", "", "1000"), sequence("First", FIRST_RUN, "1250"),
+            sequence("Second", SECOND_RUN, "1250"),
+            sequence("Installing", FIRST_RUN, "1280"), sequence("Repairing", REPAIR, "1280"),
+            sequence("Removing", REMOVAL, "1290"),
+            sequence("ExecuteAction", "", "1300"), sequence("Installed", FIRST_RUN, "1400"),
+            sequence("Repaired", REPAIR, "1400"), sequence("Removed", REMOVAL, "1410")],
     }
 
 
@@ -300,11 +348,21 @@ class ReadingPages(unittest.TestCase):
             ("what Install does", without(rows, "ControlEvent", Dialog_="First", Control_="Install"),
              "first page First ('Install') has a Install button that ends nothing"),
             ("the text for every user", without(rows, "ControlCondition", Control_="Machine"),
-             "first page First ('Install') says nothing of 'every user'"),
+             "first page First ('Install') says nothing of '[MACHINEFOLDER]'"),
             ("the user's text hidden for every user", without(rows, "ControlCondition", Control_="User"),
-             "the first page for every user speaks of [UserFolder]"),
+             "the first page for every user speaks of [INSTALLFOLDER]"),
             ("the last page of a removal", without(rows, "InstallUISequence", Action="Removed"),
              "the pages shown when REMOVE = \"ALL\": ['Removing'], not a progress, last"),
+            ("the page of a second run", without(rows, "InstallUISequence", Action="Second"),
+             "the pages shown when Installed AND NOT REMOVE AND NOT REINSTALL: [], not a maintenance"),
+            ("Repair", without(rows, "Control", Dialog_="Second", Control="Repair"),
+             "maintenance page Second ('Installed already') has no Repair button"),
+            ("the last page of a repair", without(rows, "InstallUISequence", Action="Repaired"),
+             "the pages shown when Installed AND REINSTALL: ['Repairing'], not a progress, last"),
+            ("Cancel while it installs", without(rows, "Control", Dialog_="Installing", Control="Cancel"),
+             "progress page Installing ('Installing') has no Cancel button"),
+            ("what Options does", without(rows, "ControlEvent", Dialog_="First", Control_="Options"),
+             "first page First ('Install') has a Options... button that ends nothing"),
         )
         for fault, faulty, problem in cases:
             with self.subTest(fault=fault):
@@ -366,14 +424,13 @@ class Display:
 class DoubleClicked(unittest.TestCase):
     """The installer, used as a person would under Wine, with its pages."""
 
-    @classmethod
-    def setUpClass(cls):
-        # Only this run's screenshots: those of an older run would pass for
-        # pages that this one never showed.
-        shutil.rmtree(SCREENSHOTS, ignore_errors=True)
-        os.makedirs(SCREENSHOTS)
-
     def setUp(self):
+        # Only this run's screenshots, in a folder for each test, which
+        # CTest runs side by side: those of an older run would pass for
+        # pages that this one never showed.
+        self.screenshots = os.path.join(SCREENSHOTS, self._testMethodName.removeprefix("test_"))
+        shutil.rmtree(self.screenshots, ignore_errors=True)
+        os.makedirs(self.screenshots)
         self.msi = the_msi()
         self.pages = Pages.of(self.msi)
         self.product_code = next(row["Value"] for row in table(self.msi, "Property")
@@ -471,7 +528,7 @@ class DoubleClicked(unittest.TestCase):
             return log.read()[-2000:]
 
     def screenshot(self, name):
-        path = os.path.join(SCREENSHOTS, f"{name}.png")
+        path = os.path.join(self.screenshots, f"{name}.png")
         self.run_quietly(["import", "-display", self.display.name, "-window", "root", path], check=True)
         return path
 
@@ -534,7 +591,7 @@ class DoubleClicked(unittest.TestCase):
 
     def test_install_run_and_remove(self):
         self.assertNotRegex(self.console_runs_altsum(), r"= *3\s*$", "a console finds altsum before the install")
-        first, progress, last = self.shown("NOT Installed", INSTALL_PAGES)
+        first, progress, last = self.shown(FIRST_RUN, INSTALL_PAGES)
         # First for every user, read, and cancelled: Esc presses Cancel.
         cancelled, window = self.first_page(
             ["wine", "msiexec", "/i", os.path.basename(self.msi), "ALLUSERS=1"], "cancelled.log",
@@ -561,8 +618,9 @@ class DoubleClicked(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(self.user_folder, "altsum.exe")),
                         f"no altsum.exe in {self.user_folder}")
         self.assertRegex(self.console_runs_altsum(), r"= *3\s*$", "a new console, given 5, does not sum it")
+        self.installed_apps_shows_icon_and_size()
 
-        removing, removed = self.shown('REMOVE = "ALL"', REMOVAL_PAGES)
+        removing, removed = self.shown(REMOVAL, REMOVAL_PAGES)
         removal = self.start(["wine", "uninstaller", "--remove", self.product_code], "remove.log")
         self.progress(removing, "4-removal-progress", removal)
         window = self.page(self.pages.title(removed), removal)
@@ -572,6 +630,124 @@ class DoubleClicked(unittest.TestCase):
         self.assertFalse(os.path.exists(self.user_folder), f"{self.user_folder} is left")
         listed = self.run_quietly(["wine", "uninstaller", "--list"], text=True).stdout
         self.assertNotIn(self.product_code, listed, "Installed apps still lists altsum")
+
+    def msiexec(self, *args, log):
+        return self.start(["wine", "msiexec", *args], log)
+
+    def quietly(self, *args):
+        """msiexec ARGS /qn, which must end with 0."""
+        done = self.msiexec(*args, "/qn", log=f"quiet-{len(os.listdir(self.work))}.log")
+        self.finished(done, f"msiexec {shlex.join(args)} /qn")
+
+    def registry(self, key):
+        """What reg query /s says of KEY and under it."""
+        return self.run_quietly(["wine", "reg", "query", key, "/s"], text=True).stdout.replace("\r", "")
+
+    def user_path(self):
+        said = self.run_quietly(["wine", "reg", "query", r"HKCU\Environment", "/v", "PATH"], text=True).stdout
+        found = re.search(r"^\s*PATH\s+REG_\w+\s+(.*?)\s*$", said, re.M)
+        return [entry for entry in found.group(1).split(";") if entry] if found else []
+
+    def installed_apps_shows_icon_and_size(self):
+        """What Installed apps shows of altsum: the icon that the product
+        registered (ProductIcon, the installer's copy of the Icon table's
+        altsum.ico), which is the .exe's; and a size above 0 (Wine writes
+        ARPSIZE as Size, and 0 as EstimatedSize, which it does not
+        reckon)."""
+        products = self.registry(r"HKCU\Software\Microsoft\Installer\Products")
+        icon = re.search(r"^\s*ProductIcon\s+REG_SZ\s+(.*?)\s*$", products, re.M)
+        self.assertIsNotNone(icon, f"altsum registered no icon: {products}")
+        path = self.run_quietly(["winepath", "-u", icon.group(1)], text=True).stdout.strip()
+        with open(os.path.join(WINDOWS_BUILD, "altsum.ico"), "rb") as built:
+            self.assertTrue(os.path.isfile(path) and open(path, "rb").read() == built.read(),
+                            f"the icon that Installed apps shows, {icon.group(1)}, is not altsum's")
+        uninstall = self.registry(rf"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\{self.product_code}")
+        size = re.search(r"^\s*Size\s+REG_SZ\s+(\d+)\s*$", uninstall, re.M)
+        self.assertTrue(size and int(size.group(1)) > 0, f"Installed apps has no size for altsum: {uninstall}")
+
+    def nothing_left(self, folder):
+        self.assertFalse(os.path.exists(folder), f"{folder} is left")
+        self.assertEqual([entry for entry in self.user_path() if "altsum" in entry.lower()], [],
+                         "the user's PATH keeps altsum's folder")
+        listed = self.run_quietly(["wine", "uninstaller", "--list"], text=True).stdout
+        self.assertNotIn(self.product_code, listed, "Installed apps still lists altsum")
+
+    def test_second_run_repairs_then_removes(self):
+        """Run again once installed, the installer offers Repair, which
+        brings back a deleted altsum.exe, and Remove, which leaves nothing."""
+        self.quietly("/i", os.path.basename(self.msi))
+        program = os.path.join(self.user_folder, "altsum.exe")
+        self.assertTrue(os.path.exists(program), f"no {program} after msiexec /i /qn")
+        (second,) = self.shown(SECOND_RUN, SECOND_RUN_PAGES)
+        repairing, repaired = self.shown(REPAIR, REPAIR_PAGES)
+        os.remove(program)
+        repair, window = self.first_page(["wine", "msiexec", "/i", os.path.basename(self.msi)], "repair.log",
+                                         self.pages.title(second))
+        self.drawn("1-second-run")
+        self.press(window, "Return")
+        self.progress(repairing, "2-repair-progress", repair)
+        window = self.page(self.pages.title(repaired), repair)
+        self.drawn("3-repaired")
+        self.press(window, "Return")
+        self.finished(repair, "msiexec /i, repairing")
+        self.assertTrue(os.path.exists(program), f"Repair did not bring back {program}")
+        self.assertRegex(self.console_runs_altsum(), r"= *3\s*$", "a console, given 5, after Repair")
+
+        removing, removed = self.shown(REMOVAL, REMOVAL_PAGES)
+        removal, window = self.first_page(["wine", "msiexec", "/i", os.path.basename(self.msi)], "remove.log",
+                                          self.pages.title(second))
+        self.press(window, "alt+m")
+        self.progress(removing, "4-removal-progress", removal)
+        window = self.page(self.pages.title(removed), removal)
+        self.drawn("5-removed")
+        self.press(window, "Return")
+        self.finished(removal, "msiexec /i, removing")
+        self.nothing_left(self.user_folder)
+
+    def test_options_into_another_folder_without_path(self):
+        """Options installs into another folder, leaving PATH as it was; so
+        do INSTALLFOLDER and ADDTOPATH=0 with /qn. A removal from Installed
+        apps then takes that folder."""
+        parent = os.path.join(self.env["WINEPREFIX"], "drive_c", "Tools")
+        os.makedirs(parent)
+        path_before = self.user_path()
+        first, progress, last = self.shown(FIRST_RUN, INSTALL_PAGES)
+        install, window = self.first_page(["wine", "msiexec", "/i", os.path.basename(self.msi)], "install.log",
+                                          self.pages.title(first))
+        self.press(window, "alt+o")
+        window = self.page(self.pages.title("OptionsDlg"), install)
+        self.drawn("1-options")
+        # The folder's field has the focus: its text is replaced, then Tab
+        # goes to the box of PATH, which space clears.
+        self.run_quietly(["xdotool", "windowfocus", "--sync", window], check=True)
+        self.run_quietly(["xdotool", "key", "End", "shift+Home"], check=True)
+        self.run_quietly(["xdotool", "type", "--delay", "20", "C:\\Tools\\altsum"], check=True)
+        self.run_quietly(["xdotool", "key", "Tab", "space"], check=True)
+        self.drawn("2-options-chosen")
+        self.press(window, "Return")
+        self.progress(progress, "3-progress", install)
+        window = self.page(self.pages.title(last), install)
+        self.drawn("4-last-page")
+        self.press(window, "Return")
+        self.finished(install, "msiexec /i")
+        chosen = os.path.join(parent, "altsum")
+        self.assertTrue(os.path.exists(os.path.join(chosen, "altsum.exe")), f"no altsum.exe in {chosen}")
+        self.assertFalse(os.path.exists(self.user_folder), f"the install chose a folder, yet made {self.user_folder}")
+        self.assertEqual(self.user_path(), path_before, "the user's PATH, left out on the page of options")
+        removal = self.start(["wine", "uninstaller", "--remove", self.product_code], "remove.log")
+        removing, removed = self.shown(REMOVAL, REMOVAL_PAGES)
+        self.progress(removing, "5-removal-progress", removal)
+        self.press(self.page(self.pages.title(removed), removal), "Return")
+        self.finished(removal, "the uninstaller")
+        self.nothing_left(chosen)
+
+        quiet = os.path.join(parent, "quiet")
+        self.quietly("/i", os.path.basename(self.msi), "INSTALLFOLDER=C:\\Tools\\quiet", "ADDTOPATH=0")
+        self.assertTrue(os.path.exists(os.path.join(quiet, "altsum.exe")), f"no altsum.exe in {quiet}")
+        self.assertFalse(os.path.exists(self.user_folder), f"INSTALLFOLDER was given, yet {self.user_folder} was made")
+        self.assertEqual(self.user_path(), path_before, "the user's PATH, with ADDTOPATH=0")
+        self.quietly("/x", os.path.basename(self.msi))
+        self.nothing_left(quiet)
 
     def test_quiet_shows_nothing(self):
         titles = {self.pages.title(dialog) for dialog in self.pages.dialogs}
