@@ -316,17 +316,15 @@ event(CancelDlg Yes 1 1 EndDialog Exit)
 event(CancelDlg No 1 1 EndDialog Return)
 
 # What the line of progress says of each step that an install, a repair
-# or a removal takes; and, under Wine, which names the pages in that line
-# too ("Dialog created"), of the page of progress as it opens and of the
-# last page as it comes.
+# or a removal takes (other steps are quick, and Windows Installer names
+# them itself).
 set(steps
     "InstallValidate=Checking what is there" "RemoveExistingProducts=Removing the older version"
     "RemoveEnvironmentStrings=Taking the folder off PATH" "RemoveFiles=Removing files"
     "InstallFiles=Copying files" "WriteEnvironmentStrings=Adding the folder to PATH"
     "RegisterProduct=Registering altsum" "PublishFeatures=Registering altsum"
     "PublishProduct=Adding altsum to Installed apps" "UnpublishFeatures=Taking altsum off Installed apps"
-    "InstallingDlg=Starting" "RepairingDlg=Starting" "RemovingDlg=Starting"
-    "InstalledDlg=Done" "RepairedDlg=Done" "RemovedDlg=Done")
+    "WriteRegistryValues=Recording the folder" "RemoveRegistryValues=Forgetting the folder")
 foreach(step IN LISTS steps)
     string(REGEX REPLACE "=.*" "" action "${step}")
     string(REGEX REPLACE "^[^=]*=" "" description "${step}")

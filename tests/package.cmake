@@ -92,7 +92,11 @@ set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED "package.
 
 # What a person sees who double-clicks the Windows installer, under Wine
 # and Xvfb, with screenshots of its pages in build/installer-screenshots
-# (test_installer_ui.py). Each of its two tests makes a Wine prefix.
-add_package_test(installer_ui package.test_installer_ui)
-math(EXPR installer_ui_timeout "2 * ${wine_prefix_timeout}")
-set_tests_properties(package.installer_ui PROPERTIES TIMEOUT ${installer_ui_timeout})
+# (test_installer_ui.py): each walk through the pages is a test of its own,
+# side by side, with a Wine prefix and a display of its own; the pages as
+# the tables give them are one more.
+foreach(walk install_run_and_remove second_run_repairs_then_removes options_into_another_folder_without_path
+        quiet_shows_nothing)
+    add_package_test(installer_ui.${walk} package.test_installer_ui.DoubleClicked.test_${walk})
+endforeach()
+add_package_test(installer_ui.pages -x DoubleClicked package.test_installer_ui)

@@ -57,11 +57,37 @@ def notice_for_a_copy(download, notice):
     text = Path(notice).read_text(encoding="utf-8")
     if not re.search(r"^(Comment: +)?Redistributing$", text, re.MULTILINE):
         raise Fault(f"{download}'s notice does not say what a copy must carry")
-    if Path(notice).name == "NOTICE":
+    if Path(notice).name in ("NOTICE", "NOTICE.txt"):
         debian = [f"{n}:{line}" for n, line in enumerate(text.splitlines(), 1)
                   if "/usr/share/common-licenses" in line]
         if debian:
             raise Fault(f"{download}'s notice points at what only Debian has: {' '.join(debian)}")
+
+
+# What a Windows user's README must not hold: the commands that build
+# altsum, which are the source's.
+BUILD_COMMANDS = re.compile(r"\bcmake\b|--preset|\bninja\b|\bmake\b", re.IGNORECASE)
+
+
+def windows_texts(download, folder, licence):
+    """The texts of a Windows download, in FOLDER, read on Windows: each
+    ends its every line with CR LF; LICENSE.txt is altsum's LICENCE; the
+    notice names LICENSE.txt and NOTICE.txt; README.txt holds no command
+    that builds altsum."""
+    for name in ("LICENSE.txt", "NOTICE.txt", "README.txt"):
+        data = (Path(folder) / name).read_bytes()
+        bare = data.replace(b"\r\n", b"")
+        if b"\n" in bare or b"\r" in bare or not data.endswith(b"\r\n"):
+            raise Fault(f"{download}'s {name} has a line that does not end with CR LF")
+    if (Path(folder) / "LICENSE.txt").read_bytes() != Path(licence).read_bytes().replace(b"\n", b"\r\n"):
+        raise Fault(f"{download}'s LICENSE.txt is not {licence}")
+    notice = (Path(folder) / "NOTICE.txt").read_text(encoding="utf-8")
+    if "LICENSE.txt and this NOTICE.txt" not in notice:
+        raise Fault(f"{download}'s NOTICE.txt does not name LICENSE.txt and NOTICE.txt as what a copy carries")
+    readme = (Path(folder) / "README.txt").read_text(encoding="utf-8")
+    building = [line.strip() for line in readme.splitlines() if BUILD_COMMANDS.search(line)]
+    if building:
+        raise Fault(f"{download}'s README.txt tells how to build altsum: {' | '.join(building)}")
 
 
 def names_musl_alone(download, notice, version):

@@ -175,6 +175,36 @@ class Notices(Verdicts):
         ])
 
 
+class WindowsTexts(Verdicts):
+    """The texts of a Windows download: CR LF, the licence's bytes, the
+    notice's names, no build command in README.txt."""
+
+    def texts(self, name, licence="MIT\r\nlicence\r\n",
+              notice="carry LICENSE.txt and this NOTICE.txt\r\n", readme="Run altsum.\r\n"):
+        folder = self.work / name
+        folder.mkdir()
+        for file, text in (("LICENSE.txt", licence), ("NOTICE.txt", notice), ("README.txt", readme)):
+            (folder / file).write_bytes(text.encode())
+        return folder
+
+    def test_windows_texts(self):
+        licence = self.work / "MIT.txt"
+        licence.write_bytes(b"MIT\nlicence\n")
+        self.verdicts(comparisons.windows_texts, [
+            ("texts that read on Windows", ("the .zip", self.texts("sound"), licence), None),
+            ("a README with Linux line ends", ("the .zip", self.texts("lf", readme="Run\r\naltsum.\n"), licence),
+             "README.txt has a line that does not end with CR LF"),
+            ("a licence with a bare CR", ("the .zip", self.texts("cr", licence="MIT\rlicence\r\n"), licence),
+             "LICENSE.txt has a line that does not end with CR LF"),
+            ("another licence", ("the .zip", self.texts("other", licence="BSD\r\n"), licence),
+             "LICENSE.txt is not"),
+            ("a notice that names LICENSE", ("the .zip", self.texts("names", notice="carry LICENSE and this NOTICE\r\n"),
+                                             licence), "NOTICE.txt does not name LICENSE.txt"),
+            ("a README that builds", ("the .zip", self.texts("build", readme="cmake --workflow --preset release\r\n"),
+                                      licence), "README.txt tells how to build altsum: cmake --workflow"),
+        ])
+
+
 class Glibc(Verdicts):
     """The oldest glibc: the .deb's Depends, which dpkg-shlibdeps writes,
     is what the README promises and what the RPM requires at most."""
