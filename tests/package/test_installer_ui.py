@@ -534,14 +534,20 @@ class DoubleClicked(unittest.TestCase):
 
     def drawn(self, name):
         """A screenshot of a page that waits for a key, once Wine has drawn
-        it: more colours than the black screen and an empty window."""
+        it whole: more colours than the black screen and an empty window,
+        and the same as a moment before, as Wine draws a page's controls one
+        after another."""
         deadline = time.monotonic() + STEP_WAIT
+        before = None
         while time.monotonic() < deadline:
             shot = self.screenshot(name)
             colours = self.run_quietly(["identify", "-format", "%k", shot], text=True, check=True).stdout
-            if int(colours) > 2:
+            with open(shot, "rb") as file:
+                now = file.read()
+            if int(colours) > 2 and now == before:
                 return
-            time.sleep(0.1)
+            before = now
+            time.sleep(0.2)
         self.fail(f"waited {STEP_WAIT} s for the page of {name} to be drawn")
 
     def press(self, window, key):
