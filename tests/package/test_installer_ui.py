@@ -406,12 +406,22 @@ class Display:
             ["Xvfb", "-displayfd", str(writing), "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
             pass_fds=(writing,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writing)
-        ready, _, _ = select.select([reading], [], [], STEP_WAIT)
-        number = os.read(reading, 16).decode().strip() if ready else ""
+        # Xvfb writes the number, then a line end, in two writes, and ends
+        # itself if the second finds the pipe closed: the pipe is read up to
+        # the line end, however long the machine makes it wait between them.
+        told = b""
+        deadline = time.monotonic() + STEP_WAIT
+        while not told.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([reading], [], [], max(deadline - time.monotonic(), 0))
+            more = os.read(reading, 16) if ready else b""
+            if not more:
+                break
+            told += more
         os.close(reading)
-        if not number:
+        number = told.decode().strip()
+        if not told.endswith(b"\n") or not number.isdigit():
             self.end()
-            raise AssertionError(f"Xvfb told no display number within {STEP_WAIT} s")
+            raise AssertionError(f"Xvfb told no display number within {STEP_WAIT} s: it wrote {told!r}")
         self.name = f":{number}"
 
     def end(self):
@@ -500,8 +510,11 @@ class DoubleClicked(unittest.TestCase):
             if process.poll() is not None:
                 if may_end:
                     return None
+                # Without its display, Wine's msiexec shows no page and goes on.
+                ended = self.display.server.poll()
+                display = "" if ended is None else f" (its display, Xvfb {self.display.name}, had ended: {ended})"
                 self.fail(f"{shlex.join(process.args)} exited {process.returncode} before it showed the page "
-                          f"{title!r}, saying: {self.said(process)!r}")
+                          f"{title!r}{display}, saying: {self.said(process)!r}")
             time.sleep(0.02)
         self.fail(f"waited {STEP_WAIT} s for the page {title!r}; windows showing: {sorted(self.windows())}")
 
