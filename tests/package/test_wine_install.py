@@ -114,12 +114,15 @@ class WineInstall(release.ReleaseTest):
         self.path_is("user", KEPT)
         self.installed_is()
 
-    def users_programs_folder(self):
+    def users_shared_folders(self):
         """%LOCALAPPDATA%\\Programs is Windows's folder for the programs that
-        a user installs for themselves, which they share: it is there before
-        the install, so that what the install adds and its removal takes is
-        altsum's alone."""
+        a user installs for themselves, and %APPDATA%\\Microsoft\\Installer
+        Windows Installer's, where it keeps the icon of each program
+        installed for the user, in a folder named by its product code: they
+        share them, and both are there before the install, so that what the
+        install adds and its removal takes is altsum's alone."""
         self.prefix.user_folder().parent.mkdir(parents=True, exist_ok=True)
+        self.prefix.users_installer_folder().mkdir(parents=True, exist_ok=True)
 
     def test_for_the_user(self):
         """The default install: into the user's %LOCALAPPDATA%\\Programs\\altsum,
@@ -127,7 +130,7 @@ class WineInstall(release.ReleaseTest):
         nothing."""
         self.prefix.set_user_path(KEPT_PATH)
         self.not_found_through_path()
-        self.users_programs_folder()
+        self.users_shared_folders()
         before = self.prefix.folders()
         self.install(self.msi)
         self.holds_the_files(self.prefix.user_folder())
