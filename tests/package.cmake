@@ -96,7 +96,7 @@ set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED "package.
 # side by side, with a Wine prefix and a display of its own; the pages as
 # the tables give them are one more.
 foreach(walk install_run_and_remove second_run_repairs_then_removes options_into_another_folder_without_path
-        quiet_shows_nothing)
+        cancel_during_progress_asks_first quiet_shows_nothing)
     add_package_test(installer_ui.${walk} package.test_installer_ui.DoubleClicked.test_${walk})
 endforeach()
 add_package_test(installer_ui.pages -x DoubleClicked package.test_installer_ui)

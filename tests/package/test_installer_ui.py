@@ -6,8 +6,9 @@ and Xvfb.
 - Its pages, read from its own tables: the first says what it installs and
   where, and on which PATH, with Install, Options and Cancel; run again, a
   page offers Repair and Remove; the pages of progress have a bar that
-  follows SetProgress, a line that follows ActionText and a Cancel; the
-  last says that altsum is installed and that a new console finds it, or
+  follows SetProgress, a line that follows ActionText and a Cancel that
+  asks first, on a page whose Yes ends the installation and whose No,
+  which Enter and Esc press, goes back to it; the last says that altsum is installed and that a new console finds it, or
   that it is repaired, or removed.
 - The install, as a double-click runs it (msiexec /i at the full UI level):
   each page comes, by its window's title, and is kept as a screenshot in
@@ -18,6 +19,7 @@ and Xvfb.
 - Run again, its page repairs a deleted altsum.exe, then removes it all.
 - Its options install into another folder, without PATH; so do
   INSTALLFOLDER and ADDTOPATH=0 with /qn.
+- Cancel on the page of progress asks first; No lets the install go on.
 - /qn shows no page at all, and installs and removes as before.
 
 The installer is the one that `cmake --workflow --preset windows` makes
@@ -31,11 +33,13 @@ import re
 import select
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+from pathlib import Path
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINDOWS_BUILD = os.environ.get("ALTSUM_WINDOWS_BUILD", os.path.join(TOP, "build", "windows"))
@@ -212,6 +216,43 @@ class Pages:
     def modeless(self, dialog):
         return int(self.dialogs[dialog]["Attributes"] or 0) & 2 == 0
 
+    def button(self, dialog, text):
+        """The name of the page's button that shows TEXT, or None."""
+        return next((row["Control"] for row in self.controls if row["Dialog_"] == dialog
+                     and row["Type"] == "PushButton" and plain(row["Text"]) == text), None)
+
+    def pressed(self, dialog, text):
+        """The events that the button showing TEXT sends, in their order."""
+        name = self.button(dialog, text)
+        return sorted((row for row in self.events if (row["Dialog_"], row["Control_"]) == (dialog, name)),
+                      key=lambda row: int(row.get("Ordering") or 0))
+
+    def question(self, dialog):
+        """The page that the Cancel of DIALOG opens, or None."""
+        asked = [row["Argument"] for row in self.pressed(dialog, "Cancel") if row["Event"] == "SpawnDialog"]
+        return asked[0] if len(asked) == 1 and asked[0] in self.dialogs else None
+
+    def cancel_asks_first(self, dialog):
+        """What the Cancel of a page of progress lacks: it asks first, on a
+        page of its own that waits for an answer, whose Yes ends the
+        installation (EndDialog Exit: Windows Installer then undoes what it
+        has done) and whose No, which Enter and Esc press, goes back to it
+        (EndDialog Return)."""
+        question = self.question(dialog)
+        if question is None:
+            return [f"has a Cancel that asks nothing first: {[row['Event'] for row in self.pressed(dialog, 'Cancel')]}"]
+        found = []
+        if self.modeless(question):
+            found.append(f"asks on {question}, which is modeless")
+        for answer, argument in (("Yes", "Exit"), ("No", "Return")):
+            sent = [(row["Event"], row["Argument"]) for row in self.pressed(question, answer)]
+            if sent != [("EndDialog", argument)]:
+                found.append(f"asks on {question}, whose {answer} does not only end it with {argument}: {sent}")
+        for column, key in (("Control_Default", "Enter"), ("Control_Cancel", "Esc")):
+            if self.dialogs[question].get(column) != self.button(question, "No") or not self.button(question, "No"):
+                found.append(f"asks on {question}, where {key} does not press No")
+        return found
+
     def problems(self, dialog, role, phrases, buttons, for_every_user=False):
         """What the page lacks, one sentence each."""
         found = []
@@ -220,11 +261,9 @@ class Pages:
         found += [f"has no {button} button" for button in buttons
                   if button not in self.texts(dialog, "PushButton")]
         for button in buttons:
-            names = [row["Control"] for row in self.controls if row["Dialog_"] == dialog
-                     and row["Type"] == "PushButton" and plain(row["Text"]) == button]
-            if names and not any(row["Dialog_"] == dialog and row["Control_"] in names
-                                 and row["Event"] in ("EndDialog", "NewDialog", "SpawnDialog")
-                                 for row in self.events):
+            if self.button(dialog, button) and not any(
+                    row["Event"] in ("EndDialog", "NewDialog", "SpawnDialog")
+                    for row in self.pressed(dialog, button)):
                 found.append(f"has a {button} button that ends nothing")
         if role == "progress":
             if not self.modeless(dialog):
@@ -233,6 +272,7 @@ class Pages:
                 found.append("has no ProgressBar subscribed to SetProgress")
             if not self.subscribed(dialog, "Text", "ActionText", "Text"):
                 found.append("has no line of text subscribed to ActionText")
+            found += self.cancel_asks_first(dialog)
         elif self.modeless(dialog):
             found.append("is modeless: it would close before anyone read it")
         return [f"{role} page {dialog} ({self.title(dialog)!r}) {problem}" for problem in found]
@@ -256,7 +296,8 @@ def fixture_rows():
     return {
         "Dialog": [dialog("First", "3", "Install"), dialog("Options", "3", "Options"),
                    dialog("Second", "3", "Installed already"), dialog("Installed", "3", "Installed"),
-                   dialog("Repaired", "3", "Repaired"), dialog("Removed", "3", "Removed")]
+                   dialog("Repaired", "3", "Repaired"), dialog("Removed", "3", "Removed"),
+                   dict(dialog("Sure", "3", "Cancel?"), Control_Default="No", Control_Cancel="No")]
                   + [dialog(name, "1", name) for name in progress],
         "Control": [
             control("First", "User", "Text", "Installs for you alone, into [INSTALLFOLDER], at the end of your PATH. "
@@ -273,6 +314,8 @@ def fixture_rows():
                     "and type altsum."),
             control("Repaired", "Done", "Text", "altsum is repaired."),
             control("Removed", "Done", "Text", "altsum is removed, and its PATH entry."),
+            control("Sure", "Yes", "PushButton", "&Yes"),
+            control("Sure", "No", "PushButton", "&No"),
         ] + [control(name, "Close", "PushButton", "&Close") for name in ("Installed", "Repaired", "Removed")]
           + [row for name in progress for row in (
               control(name, "Action", "Text", ""), control(name, "Bar", "ProgressBar", "Progress"),
@@ -292,7 +335,8 @@ def fixture_rows():
                              ("Second", "Cancel", "EndDialog", "Exit"),
                              ("Installed", "Close", "EndDialog", "Return"),
                              ("Repaired", "Close", "EndDialog", "Return"),
-                             ("Removed", "Close", "EndDialog", "Return"))]
+                             ("Removed", "Close", "EndDialog", "Return"),
+                             ("Sure", "Yes", "EndDialog", "Exit"), ("Sure", "No", "EndDialog", "Return"))]
                         + [{"Dialog_": name, "Control_": "Cancel", "Event": "SpawnDialog", "Argument": "Sure"}
                            for name in progress],
         "InstallUISequence": [
@@ -363,6 +407,20 @@ class ReadingPages(unittest.TestCase):
              "progress page Installing ('Installing') has no Cancel button"),
             ("what Options does", without(rows, "ControlEvent", Dialog_="First", Control_="Options"),
              "first page First ('Install') has a Options... button that ends nothing"),
+            ("the question before Cancel", changed(rows, "ControlEvent", {"Event": "EndDialog", "Argument": "Exit"},
+                                                   Dialog_="Repairing", Control_="Cancel"),
+             "progress page Repairing ('Repairing') has a Cancel that asks nothing first"),
+            ("a question that does not wait", changed(rows, "Dialog", {"Attributes": "1"}, Dialog="Sure"),
+             "progress page Installing ('Installing') asks on Sure, which is modeless"),
+            ("a Yes that does not cancel", changed(rows, "ControlEvent", {"Argument": "Return"},
+                                                   Dialog_="Sure", Control_="Yes"),
+             "progress page Installing ('Installing') asks on Sure, whose Yes does not only end it with Exit"),
+            ("a No that cancels", changed(rows, "ControlEvent", {"Argument": "Exit"}, Dialog_="Sure", Control_="No"),
+             "progress page Removing ('Removing') asks on Sure, whose No does not only end it with Return"),
+            ("Enter on the question's Yes", changed(rows, "Dialog", {"Control_Default": "Yes"}, Dialog="Sure"),
+             "progress page Installing ('Installing') asks on Sure, where Enter does not press No"),
+            ("Esc on the question's Yes", changed(rows, "Dialog", {"Control_Cancel": "Yes"}, Dialog="Sure"),
+             "progress page Installing ('Installing') asks on Sure, where Esc does not press No"),
         )
         for fault, faulty, problem in cases:
             with self.subTest(fault=fault):
@@ -455,9 +513,12 @@ class DoubleClicked(unittest.TestCase):
         self.addCleanup(self.run_quietly, ["wineserver", "-k"])
         self.run_quietly(["wineboot", "-i"], PREFIX_WAIT)
         self.run_quietly(["wineserver", "-w"], PREFIX_WAIT)
-        self.user_folder = os.path.join(self.env["WINEPREFIX"], "drive_c", "users",
-                                        pwd.getpwuid(os.getuid()).pw_name,
-                                        "AppData", "Local", "Programs", "altsum")
+        profile = os.path.join(self.env["WINEPREFIX"], "drive_c", "users", pwd.getpwuid(os.getuid()).pw_name,
+                               "AppData")
+        self.user_folder = os.path.join(profile, "Local", "Programs", "altsum")
+        # Where Windows Installer keeps the icon of a program installed for
+        # the user, which Installed apps shows.
+        self.icon_folder = os.path.join(profile, "Roaming", "Microsoft", "Installer", self.product_code)
         self.machine_folder = os.path.join(self.env["WINEPREFIX"], "drive_c", "Program Files", "altsum")
 
     def run_quietly(self, command, wait=STEP_WAIT, **options):
@@ -532,6 +593,25 @@ class DoubleClicked(unittest.TestCase):
         if window is None:
             window = self.page(title, process)
         return process, window
+
+    def wine_process(self, program):
+        """The process id of PROGRAM (msiexec.exe, say), running in this
+        test's prefix: Wine starts it apart from the process that runs wine
+        (start.exe), whose child it is not."""
+        found = []
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as file:
+                    command = file.read().split(b"\0")[0]
+                with open(f"/proc/{entry}/environ", "rb") as file:
+                    environment = file.read().split(b"\0")
+            except OSError:
+                continue
+            if (command.lower().endswith(b"\\" + program.encode())
+                    and f"WINEPREFIX={self.env['WINEPREFIX']}".encode() in environment):
+                found.append(int(entry))
+        self.assertEqual(len(found), 1, f"the processes of {program} in {self.env['WINEPREFIX']}: {found}")
+        return found[0]
 
     def installed(self):
         return os.path.exists(self.user_folder) or os.path.exists(self.machine_folder)
@@ -646,9 +726,7 @@ class DoubleClicked(unittest.TestCase):
         self.drawn("5-removal-last-page")
         self.press(window, "Return")
         self.finished(removal, "the uninstaller")
-        self.assertFalse(os.path.exists(self.user_folder), f"{self.user_folder} is left")
-        listed = self.run_quietly(["wine", "uninstaller", "--list"], text=True).stdout
-        self.assertNotIn(self.product_code, listed, "Installed apps still lists altsum")
+        self.nothing_left(self.user_folder)
 
     def msiexec(self, *args, log):
         return self.start(["wine", "msiexec", *args], log)
@@ -678,14 +756,17 @@ class DoubleClicked(unittest.TestCase):
         self.assertIsNotNone(icon, f"altsum registered no icon: {products}")
         path = self.run_quietly(["winepath", "-u", icon.group(1)], text=True).stdout.strip()
         with open(os.path.join(WINDOWS_BUILD, "altsum.ico"), "rb") as built:
-            self.assertTrue(os.path.isfile(path) and open(path, "rb").read() == built.read(),
+            self.assertTrue(os.path.isfile(path) and Path(path).read_bytes() == built.read(),
                             f"the icon that Installed apps shows, {icon.group(1)}, is not altsum's")
         uninstall = self.registry(rf"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\{self.product_code}")
         size = re.search(r"^\s*Size\s+REG_SZ\s+(\d+)\s*$", uninstall, re.M)
         self.assertTrue(size and int(size.group(1)) > 0, f"Installed apps has no size for altsum: {uninstall}")
 
     def nothing_left(self, folder):
+        """Nothing of altsum is left: not FOLDER, not the folder that kept its
+        icon for Installed apps, no PATH entry, no entry in Installed apps."""
         self.assertFalse(os.path.exists(folder), f"{folder} is left")
+        self.assertFalse(os.path.exists(self.icon_folder), f"{self.icon_folder}, which kept the icon, is left")
         self.assertEqual([entry for entry in self.user_path() if "altsum" in entry.lower()], [],
                          "the user's PATH keeps altsum's folder")
         listed = self.run_quietly(["wine", "uninstaller", "--list"], text=True).stdout
@@ -767,6 +848,39 @@ class DoubleClicked(unittest.TestCase):
         self.assertEqual(self.user_path(), path_before, "the user's PATH, with ADDTOPATH=0")
         self.quietly("/x", os.path.basename(self.msi))
         self.nothing_left(quiet)
+
+    def test_cancel_during_progress_asks_first(self):
+        """Cancel on the page of progress asks first, on a page of its own,
+        and its No, which Enter presses, lets the install go on to its end.
+        Its Yes is read from the tables (Pages): Windows Installer ends the
+        installation and undoes it, while Wine's goes on installing, as the
+        README says."""
+        first, progress, last = self.shown(FIRST_RUN, INSTALL_PAGES)
+        question = self.pages.question(progress)
+        install, window = self.first_page(["wine", "msiexec", "/i", os.path.basename(self.msi)], "install.log",
+                                          self.pages.title(first))
+        self.press(window, "Return")
+        window = self.page(self.pages.title(progress), install)
+        # Under Wine the work takes less time than a key takes to reach the
+        # page, whose events it reads between its steps: msiexec is held, as
+        # a slower machine would hold it, while Cancel, which has the
+        # focus, is pressed.
+        held = self.wine_process("msiexec.exe")
+        os.kill(held, signal.SIGSTOP)
+        try:
+            self.run_quietly(["xdotool", "windowfocus", "--sync", window], check=True)
+            self.run_quietly(["xdotool", "key", "space"], check=True)
+        finally:
+            os.kill(held, signal.SIGCONT)
+        asked = self.page(self.pages.title(question), install)
+        self.drawn("1-cancel-asks")
+        self.press(asked, "Return")
+        window = self.page(self.pages.title(last), install)
+        self.drawn("2-last-page")
+        self.press(window, "Return")
+        self.finished(install, "msiexec /i, whose Cancel was answered No")
+        self.assertTrue(os.path.exists(os.path.join(self.user_folder, "altsum.exe")),
+                        f"no altsum.exe in {self.user_folder} once the install went on")
 
     def test_quiet_shows_nothing(self):
         titles = {self.pages.title(dialog) for dialog in self.pages.dialogs}
