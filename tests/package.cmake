@@ -78,7 +78,7 @@ foreach(deb IN LISTS package_cpus)
 endforeach()
 add_package_test(zip package.test_windows.Zip)
 add_package_test(msi package.test_windows.Installer)
-foreach(case for_the_user for_every_user upgrade downgrade)
+foreach(case for_the_user for_every_user for_every_user_in_another_folder upgrade downgrade)
     add_package_test(wine.${case} package.test_wine_install.WineInstall.test_${case})
 endforeach()
 foreach(check IN ITEMS "sums;Sums" "modes;Modes" "source_archive;SourceArchive" "lintian;Lintian"
