@@ -27,6 +27,7 @@ The installer is the one that `cmake --workflow --preset windows` makes
 ALTSUM_SCREENSHOTS name other folders. Each test has a Wine prefix and an
 X display of its own, both ended however it ends.
 """
+import contextlib
 import os
 import pwd
 import re
@@ -53,7 +54,8 @@ STEP_WAIT = 120
 PRESS_WAIT = 10
 
 TOOLS = {"wine": "wine", "wineserver": "wine", "msiinfo": "msitools", "Xvfb": "xvfb",
-         "xdotool": "xdotool", "import": "imagemagick", "identify": "imagemagick"}
+         "xdotool": "xdotool", "xev": "x11-utils", "xprop": "x11-utils", "import": "imagemagick",
+         "identify": "imagemagick"}
 
 # What each page must say, as a person reads it: phrases of the texts that
 # it shows (the Control table's, without the access keys' &), and its
@@ -487,6 +489,40 @@ class Display:
         self.server.wait(timeout=STEP_WAIT)
 
 
+class RootEvents:
+    """What xev tells of the root window of DISPLAY, an event at a time: a
+    window mapped on it, or unmapped, or a property of its own changed. Xev
+    tells each at once, as a paragraph whose first line names it."""
+
+    def __init__(self, display):
+        self.watch = subprocess.Popen(["xev", "-display", display, "-root", "-event", "substructure",
+                                       "-event", "property"],
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.told = b""
+
+    def next(self, wait):
+        """The first line of the next event, or None if none comes within
+        WAIT seconds."""
+        deadline = time.monotonic() + wait
+        while True:
+            lines = self.told.split(b"\n")
+            for index, line in enumerate(lines[:-1]):
+                if line.strip() and not line.startswith(b" "):
+                    self.told = b"\n".join(lines[index + 1:])
+                    return line
+            self.told = lines[-1]
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([self.watch.stdout], [], [], max(left, 0))
+            more = os.read(self.watch.stdout.fileno(), 65536) if ready else b""
+            if not more:
+                return None
+            self.told += more
+
+    def end(self):
+        self.watch.terminate()
+        self.watch.wait(timeout=STEP_WAIT)
+
+
 @unittest.skipIf(the_msi() is None, "no installer in build/windows (cmake --workflow --preset windows)")
 @unittest.skipIf(missing_tool() is not None, missing_tool())
 class DoubleClicked(unittest.TestCase):
@@ -593,6 +629,43 @@ class DoubleClicked(unittest.TestCase):
         if window is None:
             window = self.page(title, process)
         return process, window
+
+    @contextlib.contextmanager
+    def held_when_shown(self, held, window, key, title, process):
+        """Presses KEY on WINDOW, then holds the process HELD (SIGSTOP) as
+        soon as a window TITLE is mapped, and focuses that window; HELD goes
+        on once the block is done."""
+        events = RootEvents(self.display.name)
+        self.addCleanup(events.end)
+        # A property of the root window, set until xev tells of it, shows
+        # that xev is listening.
+        deadline = time.monotonic() + STEP_WAIT
+        while time.monotonic() < deadline:
+            self.run_quietly(["xprop", "-display", self.display.name, "-root", "-f", "ALTSUM_LISTENING", "8s",
+                              "-set", "ALTSUM_LISTENING", "yes"], check=True)
+            if (events.next(0.2) or b"").startswith(b"PropertyNotify"):
+                break
+        else:
+            self.fail(f"xev told of no event on {self.display.name} within {STEP_WAIT} s")
+        self.run_quietly(["xdotool", "windowfocus", "--sync", window], check=True)
+        self.run_quietly(["xdotool", "key", key], check=True)
+        deadline = time.monotonic() + STEP_WAIT
+        found = []
+        while not found:
+            event = events.next(0.5)
+            if process.poll() is not None or time.monotonic() > deadline:
+                self.fail(f"waited for {title!r} to be shown, in vain: {shlex.join(process.args)} "
+                          f"{'has ended' if process.poll() is not None else 'runs still'}")
+            if event and event.startswith(b"MapNotify"):
+                os.kill(held, signal.SIGSTOP)
+                found = self.showing(title)
+                if not found:
+                    os.kill(held, signal.SIGCONT)
+        try:
+            self.run_quietly(["xdotool", "windowfocus", "--sync", found[0]], check=True)
+            yield
+        finally:
+            os.kill(held, signal.SIGCONT)
 
     def wine_process(self, program):
         """The process id of PROGRAM (msiexec.exe, say), running in this
@@ -859,19 +932,13 @@ class DoubleClicked(unittest.TestCase):
         question = self.pages.question(progress)
         install, window = self.first_page(["wine", "msiexec", "/i", os.path.basename(self.msi)], "install.log",
                                           self.pages.title(first))
-        self.press(window, "Return")
-        window = self.page(self.pages.title(progress), install)
-        # Under Wine the work takes less time than a key takes to reach the
-        # page, whose events it reads between its steps: msiexec is held, as
-        # a slower machine would hold it, while Cancel, which has the
-        # focus, is pressed.
+        # Under Wine the work takes a tenth of a second, less than a key
+        # takes to reach the page: msiexec is held, as a slower machine would
+        # hold it, from the moment its page of progress is shown, while
+        # Cancel, which has the focus there, is pressed.
         held = self.wine_process("msiexec.exe")
-        os.kill(held, signal.SIGSTOP)
-        try:
-            self.run_quietly(["xdotool", "windowfocus", "--sync", window], check=True)
+        with self.held_when_shown(held, window, "Return", self.pages.title(progress), install):
             self.run_quietly(["xdotool", "key", "space"], check=True)
-        finally:
-            os.kill(held, signal.SIGCONT)
         asked = self.page(self.pages.title(question), install)
         self.drawn("1-cancel-asks")
         self.press(asked, "Return")
