@@ -7,6 +7,7 @@ must name a CPU that has no row, never give another row's values."""
 import hashlib
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -202,6 +203,28 @@ class WindowsTexts(Verdicts):
                                              licence), "NOTICE.txt does not name LICENSE.txt"),
             ("a README that builds", ("the .zip", self.texts("build", readme="cmake --workflow --preset release\r\n"),
                                       licence), "README.txt tells how to build altsum: cmake --workflow"),
+        ])
+
+
+class Icons(Verdicts):
+    """The icon that Installed apps shows holds the images of the .exe's,
+    as icon.py draws it; wrestool, which takes it out of the .exe, writes
+    more after the last image."""
+
+    def test_same_icon(self):
+        drawn = self.work / "altsum.ico"
+        subprocess.run([sys.executable, release.TOP / "packaging" / "windows" / "icon.py", drawn], check=True)
+        icon = drawn.read_bytes()
+        last = bytearray(icon)
+        last[-200] ^= 0xFF
+        self.verdicts(lambda shown, program: comparisons.same_icon(shown, program, "the installer's icon"), [
+            ("the .exe's icon", (icon, icon + bytes(76)), None),
+            ("another pixel", (bytes(last), icon), "the installer's icon is not the .exe's icon"),
+            ("fewer images", (icon[:6].replace(b"\x05", b"\x04", 1) + icon[6:], icon),
+             "images 16x16x32 24x24x32 32x32x32 48x48x32, the .exe's 16x16x32 24x24x32 32x32x32 48x48x32 64x64x32"),
+            ("no icon", (b"PNG", icon), "the installer's icon is no icon"),
+            ("a list of images cut short", (icon[:30], icon), "ends within its list of images"),
+            ("an image cut short", (icon[:-1], icon), "ends within its image 5"),
         ])
 
 

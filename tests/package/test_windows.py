@@ -118,6 +118,10 @@ class Installer(WindowsDownload):
     def test_is_altsums(self):
         comparisons.msi_is(self.msi, self.facts["version"], self.facts["msi_upgrade_code"])
 
+    def test_shows_the_programs_icon_and_size(self):
+        need(self, "wrestool")
+        comparisons.msi_shows_icon_and_size(self.msi, self.exe, self.files)
+
     def test_runs_nothing_of_ours(self):
         comparisons.msi_runs_nothing_of_ours(self.msi)
 
