@@ -783,10 +783,7 @@ class DoubleClicked(unittest.TestCase):
         self.drawn("1-first-page")
         self.press(window, "Return")
         self.progress(progress, "2-progress", install)
-        window = self.page(self.pages.title(last), install)
-        self.drawn("3-last-page")
-        self.press(window, "Return")
-        self.finished(install, "msiexec /i")
+        self.last_page(last, install, "3-last-page", "msiexec /i")
         self.assertTrue(os.path.exists(os.path.join(self.user_folder, "altsum.exe")),
                         f"no altsum.exe in {self.user_folder}")
         self.assertRegex(self.console_runs_altsum(), r"= *3\s*$", "a new console, given 5, does not sum it")
@@ -795,11 +792,17 @@ class DoubleClicked(unittest.TestCase):
         removing, removed = self.shown(REMOVAL, REMOVAL_PAGES)
         removal = self.start(["wine", "uninstaller", "--remove", self.product_code], "remove.log")
         self.progress(removing, "4-removal-progress", removal)
-        window = self.page(self.pages.title(removed), removal)
-        self.drawn("5-removal-last-page")
-        self.press(window, "Return")
-        self.finished(removal, "the uninstaller")
+        self.last_page(removed, removal, "5-removal-last-page", "the uninstaller")
         self.nothing_left(self.user_folder)
+
+    def last_page(self, dialog, process, name, what):
+        """The last page, DIALOG, once PROCESS shows it: kept as the
+        screenshot NAME, and closed with Enter; then PROCESS, which WHAT
+        names, ends with 0."""
+        window = self.page(self.pages.title(dialog), process)
+        self.drawn(name)
+        self.press(window, "Return")
+        self.finished(process, what)
 
     def msiexec(self, *args, log):
         return self.start(["wine", "msiexec", *args], log)
@@ -859,10 +862,7 @@ class DoubleClicked(unittest.TestCase):
         self.drawn("1-second-run")
         self.press(window, "Return")
         self.progress(repairing, "2-repair-progress", repair)
-        window = self.page(self.pages.title(repaired), repair)
-        self.drawn("3-repaired")
-        self.press(window, "Return")
-        self.finished(repair, "msiexec /i, repairing")
+        self.last_page(repaired, repair, "3-repaired", "msiexec /i, repairing")
         self.assertTrue(os.path.exists(program), f"Repair did not bring back {program}")
         self.assertRegex(self.console_runs_altsum(), r"= *3\s*$", "a console, given 5, after Repair")
 
@@ -871,10 +871,7 @@ class DoubleClicked(unittest.TestCase):
                                           self.pages.title(second))
         self.press(window, "alt+m")
         self.progress(removing, "4-removal-progress", removal)
-        window = self.page(self.pages.title(removed), removal)
-        self.drawn("5-removed")
-        self.press(window, "Return")
-        self.finished(removal, "msiexec /i, removing")
+        self.last_page(removed, removal, "5-removed", "msiexec /i, removing")
         self.nothing_left(self.user_folder)
 
     def test_options_into_another_folder_without_path(self):
@@ -899,10 +896,7 @@ class DoubleClicked(unittest.TestCase):
         self.drawn("2-options-chosen")
         self.press(window, "Return")
         self.progress(progress, "3-progress", install)
-        window = self.page(self.pages.title(last), install)
-        self.drawn("4-last-page")
-        self.press(window, "Return")
-        self.finished(install, "msiexec /i")
+        self.last_page(last, install, "4-last-page", "msiexec /i")
         chosen = os.path.join(parent, "altsum")
         self.assertTrue(os.path.exists(os.path.join(chosen, "altsum.exe")), f"no altsum.exe in {chosen}")
         self.assertFalse(os.path.exists(self.user_folder), f"the install chose a folder, yet made {self.user_folder}")
@@ -910,8 +904,7 @@ class DoubleClicked(unittest.TestCase):
         removal = self.start(["wine", "uninstaller", "--remove", self.product_code], "remove.log")
         removing, removed = self.shown(REMOVAL, REMOVAL_PAGES)
         self.progress(removing, "5-removal-progress", removal)
-        self.press(self.page(self.pages.title(removed), removal), "Return")
-        self.finished(removal, "the uninstaller")
+        self.last_page(removed, removal, "6-removal-last-page", "the uninstaller")
         self.nothing_left(chosen)
 
         quiet = os.path.join(parent, "quiet")
@@ -942,10 +935,7 @@ class DoubleClicked(unittest.TestCase):
         asked = self.page(self.pages.title(question), install)
         self.drawn("1-cancel-asks")
         self.press(asked, "Return")
-        window = self.page(self.pages.title(last), install)
-        self.drawn("2-last-page")
-        self.press(window, "Return")
-        self.finished(install, "msiexec /i, whose Cancel was answered No")
+        self.last_page(last, install, "2-last-page", "msiexec /i, whose Cancel was answered No")
         self.assertTrue(os.path.exists(os.path.join(self.user_folder, "altsum.exe")),
                         f"no altsum.exe in {self.user_folder} once the install went on")
 
