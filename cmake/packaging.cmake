@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installing and packing: `cmake --install` lays out the program, its manual
 # page and its documents as a small Unix tool's are laid out (for Windows, the
-# .exe with README.md, LICENSE and NOTICE at the top). A build for a CPU of
+# .exe with README.txt, LICENSE.txt and NOTICE.txt at the top, as text that
+# Windows opens, with its line ends). A build for a CPU of
 # the table of Linux CPUs has CPack pack each download from its own part of
 # that tree (an install component): the Debian package, the RPM where the
 # table names one, and the tarball of the static program; a build for
@@ -41,7 +42,7 @@ endif()
 # materials beside it, DOWNLOAD.cdx.json: the linker writes the program's
 # map beside it, and packaging/notice.py makes both from the map, with the
 # terms that packaging/components.py gives each part. FORMAT is text, for a
-# NOTICE, or debian, for a .deb's copyright file; PATH is the program's path
+# NOTICE, windows, for a NOTICE.txt, or debian, for a .deb's copyright file; PATH is the program's path
 # in the download; DOWNLOADS name the downloads that hold it.
 # The bill names the download that it describes, with its SHA-256, which
 # only the download's own bytes give, and the download carries the notice:
@@ -82,6 +83,8 @@ function(add_notice name program format path)
     set(out_dir ${notices}/${name})
     if(format STREQUAL "debian")
         set(notice ${out_dir}/copyright)
+    elseif(format STREQUAL "windows")
+        set(notice ${out_dir}/NOTICE.txt)
     else()
         set(notice ${out_dir}/NOTICE)
     endif()
@@ -149,10 +152,17 @@ set(manual_page ${PROJECT_BINARY_DIR}/altsum.1)
 configure_file(doc/altsum.1.in ${manual_page} @ONLY)
 
 if(WIN32)
-    add_notice(zip altsum text altsum.exe ${zip_folder}.zip ${msi_file})
+    # A Windows user's documents: README.txt, written for them, and the
+    # licence, as files that Windows opens, with its line ends (the licence
+    # holds no @, which configure_file would read); notice.py writes the
+    # notice so.
+    add_notice(zip altsum windows altsum.exe ${zip_folder}.zip ${msi_file})
+    set(windows_texts ${PROJECT_BINARY_DIR}/windows-texts)
+    configure_file(packaging/windows/README.txt.in ${windows_texts}/README.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(${licence} ${windows_texts}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     install(TARGETS altsum RUNTIME DESTINATION .)
-    install(FILES README.md ${notices}/zip/NOTICE DESTINATION .)
-    install(FILES ${licence} DESTINATION . RENAME LICENSE)
+    install(FILES ${windows_texts}/README.txt ${windows_texts}/LICENSE.txt ${notices}/zip/NOTICE.txt
+        DESTINATION .)
 elseif(NOT ALTSUM_CPU)
     # The folders that the install makes can be read and entered by every
     # user, whatever the umask of whoever installs (cmake/install-folders.cmake);
@@ -299,6 +309,7 @@ set(altsum_source_archive \"$ENV{ALTSUM_SOURCE_ARCHIVE}\")
 if(WIN32)
     file(APPEND ${cpack_options} "set(altsum_msi_file \"${msi_file}\")
 set(altsum_msi_upgrade_code ${ALTSUM_MSI_UPGRADE_CODE})
+set(altsum_icon \"${ALTSUM_ICON}\")
 ")
 else()
     file(APPEND ${cpack_options} "set(altsum_deb_file \"${deb_file}\")

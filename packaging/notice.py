@@ -9,8 +9,10 @@ and its bill of materials, from the link map of the very program that ships.
               [--source NAME=DIR... --target TRIPLE]
     notice.py download BOM DOWNLOAD OUT [SOURCE_ARCHIVE]
 
-FORMAT   text, for OUT_DIR/NOTICE; or debian, for OUT_DIR/copyright, a .deb's
-         copyright file in Debian's machine-readable format
+FORMAT   text, for OUT_DIR/NOTICE; windows, for OUT_DIR/NOTICE.txt, the same
+         text with Windows' line ends, beside LICENSE.txt; or debian, for
+         OUT_DIR/copyright, a .deb's copyright file in Debian's
+         machine-readable format
 MAP      the link map of the program (ld -Map); the inputs under BUILD_DIR,
          or named relative to it, are altsum's own
 PROGRAM  the program's path in the download, as the notice names it
@@ -757,9 +759,9 @@ def opening_comment(each, path):
     return lines
 
 
-def text_notice(linked, program, version):
+def text_notice(linked, program, version, licence="LICENSE", notice="NOTICE"):
     lines = [f"altsum {version}: {program}, and what its link took in", ""]
-    lines += redistributing(linked, program, "LICENSE and this NOTICE", "in LICENSE") + [""]
+    lines += redistributing(linked, program, f"{licence} and this {notice}", f"in {licence}") + [""]
     lines += summary(linked)
     lines += ["Notices", ""]
     for each in linked:
@@ -1120,8 +1122,8 @@ def as_json(bom):
     return json.dumps(bom, indent=2, ensure_ascii=False) + "\n"
 
 
-def write(path, text):
-    with open(path, "w", encoding="utf-8") as file:
+def write(path, text, newline=None):
+    with open(path, "w", encoding="utf-8", newline=newline) as file:
         file.write(text)
 
 
@@ -1142,8 +1144,8 @@ def main(arguments):
     parser.add_argument("--source", action="append", default=[])
     parser.add_argument("--target", default="")
     given = parser.parse_args(arguments)
-    if given.format not in ("text", "debian"):
-        raise Failure(f"no such format: {given.format} (text or debian)")
+    if given.format not in ("text", "windows", "debian"):
+        raise Failure(f"no such format: {given.format} (text, windows or debian)")
     sources = dict(source.split("=", 1) for source in given.source)
     inputs = link_inputs(given.map)
     if not inputs:
@@ -1154,6 +1156,9 @@ def main(arguments):
     write(os.path.join(given.out_dir, "licence"), spdx_licence(linked))
     if given.format == "text":
         write(os.path.join(given.out_dir, "NOTICE"), text_notice(linked, given.program, given.version))
+    elif given.format == "windows":
+        write(os.path.join(given.out_dir, "NOTICE.txt"),
+              text_notice(linked, given.program, given.version, "LICENSE.txt", "NOTICE.txt"), "\r\n")
     else:
         write(os.path.join(given.out_dir, "copyright"), debian_copyright(linked, given.program))
     bom = as_json(bill_of_materials(linked, given.version, given.built, given.program, given.time,

@@ -72,7 +72,7 @@ foreach(deb IN LISTS package_cpus)
 endforeach()
 add_package_test(zip package.test_windows.Zip)
 add_package_test(msi package.test_windows.Installer)
-foreach(case for_the_user for_every_user upgrade downgrade)
+foreach(case for_the_user for_every_user for_every_user_in_another_folder upgrade downgrade)
     add_package_test(wine.${case} package.test_wine_install.WineInstall.test_${case})
 endforeach()
 foreach(check IN ITEMS "sums;Sums" "modes;Modes" "source_archive;SourceArchive" "lintian;Lintian"
@@ -116,13 +116,17 @@ set_tests_properties(package.distribution.without_googletest PROPERTIES PROCESSO
 
 # What a person sees who double-clicks the Windows installer, under Wine
 # and Xvfb, with screenshots of its pages in build/installer-screenshots
-# (test_installer_ui.py). Each of its two tests makes a Wine prefix.
-add_package_test(installer_ui package.test_installer_ui)
-math(EXPR installer_ui_timeout "2 * ${wine_prefix_timeout}")
-set_tests_properties(package.installer_ui PROPERTIES TIMEOUT ${installer_ui_timeout})
+# (test_installer_ui.py): each walk through the pages is a test of its own,
+# side by side, with a Wine prefix and a display of its own; the pages as
+# the tables give them are one more.
+foreach(walk install_run_and_remove second_run_repairs_then_removes options_into_another_folder_without_path
+        cancel_during_progress_asks_first quiet_shows_nothing)
+    add_package_test(installer_ui.${walk} package.test_installer_ui.DoubleClicked.test_${walk})
+endforeach()
+add_package_test(installer_ui.pages -x DoubleClicked package.test_installer_ui)
 # The rebuild keeps every core busy for as long as it builds, and Wine's
-# tests are the ones that a busy machine upsets (msiexec that fails to
-# start, "ShellExecuteEx failed"): it comes after them, as the clone's
-# release that it replaces came before them.
-set_tests_properties(package.reproducible PROPERTIES DEPENDS
-    "package.installer_ui;package.wine.for_the_user;package.wine.for_every_user;package.wine.upgrade;package.wine.downgrade")
+# tests are the ones that a busy machine upsets (a cmd that fails with
+# "ShellExecuteEx failed"): it comes after them.
+get_property(package_tests DIRECTORY PROPERTY TESTS)
+list(FILTER package_tests INCLUDE REGEX "^package\\.(wine|installer_ui)\\.")
+set_tests_properties(package.reproducible PROPERTIES DEPENDS "${package_tests}")

@@ -7,6 +7,8 @@ import filecmp
 import hashlib
 import re
 import stat
+import struct
+import subprocess
 from pathlib import Path
 
 from package.release import Fault, output, run
@@ -57,11 +59,37 @@ def notice_for_a_copy(download, notice):
     text = Path(notice).read_text(encoding="utf-8")
     if not re.search(r"^(Comment: +)?Redistributing$", text, re.MULTILINE):
         raise Fault(f"{download}'s notice does not say what a copy must carry")
-    if Path(notice).name == "NOTICE":
+    if Path(notice).name in ("NOTICE", "NOTICE.txt"):
         debian = [f"{n}:{line}" for n, line in enumerate(text.splitlines(), 1)
                   if "/usr/share/common-licenses" in line]
         if debian:
             raise Fault(f"{download}'s notice points at what only Debian has: {' '.join(debian)}")
+
+
+# What a Windows user's README must not hold: the commands that build
+# altsum, which are the source's.
+BUILD_COMMANDS = re.compile(r"\bcmake\b|--preset|\bninja\b|\bmake\b", re.IGNORECASE)
+
+
+def windows_texts(download, folder, licence):
+    """The texts of a Windows download, in FOLDER, read on Windows: each
+    ends its every line with CR LF; LICENSE.txt is altsum's LICENCE; the
+    notice names LICENSE.txt and NOTICE.txt; README.txt holds no command
+    that builds altsum."""
+    for name in ("LICENSE.txt", "NOTICE.txt", "README.txt"):
+        data = (Path(folder) / name).read_bytes()
+        bare = data.replace(b"\r\n", b"")
+        if b"\n" in bare or b"\r" in bare or not data.endswith(b"\r\n"):
+            raise Fault(f"{download}'s {name} has a line that does not end with CR LF")
+    if (Path(folder) / "LICENSE.txt").read_bytes() != Path(licence).read_bytes().replace(b"\n", b"\r\n"):
+        raise Fault(f"{download}'s LICENSE.txt is not {licence}")
+    notice = (Path(folder) / "NOTICE.txt").read_text(encoding="utf-8")
+    if "LICENSE.txt and this NOTICE.txt" not in notice:
+        raise Fault(f"{download}'s NOTICE.txt does not name LICENSE.txt and NOTICE.txt as what a copy carries")
+    readme = (Path(folder) / "README.txt").read_text(encoding="utf-8")
+    building = [line.strip() for line in readme.splitlines() if BUILD_COMMANDS.search(line)]
+    if building:
+        raise Fault(f"{download}'s README.txt tells how to build altsum: {' | '.join(building)}")
 
 
 def names_musl_alone(download, notice, version):
@@ -270,6 +298,56 @@ def msi_holds_the_files(msi, files, work):
     if run(["msiextract", "-C", extracted, msi], check=False).returncode != 0:
         raise Fault(f"msiextract cannot read {msi}")
     trees_hold(msi, extracted, files)
+
+
+def icon_images(data, what):
+    """The images of an icon (an .ico file's bytes, DATA), each as its
+    width, height, bits per pixel and bytes; WHAT names it in a Fault."""
+    if len(data) < 6 or struct.unpack_from("<HHH", data)[:2] != (0, 1):
+        raise Fault(f"{what} is no icon")
+    count = struct.unpack_from("<H", data, 4)[0]
+    if len(data) < 6 + 16 * count:
+        raise Fault(f"{what} ends within its list of images")
+    images = []
+    for index in range(count):
+        width, height, _, _, _, bits, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * index)
+        if offset + size > len(data):
+            raise Fault(f"{what} ends within its image {index + 1}")
+        images.append((width or 256, height or 256, bits, data[offset:offset + size]))
+    if not images:
+        raise Fault(f"{what} has no image")
+    return images
+
+
+def same_icon(shown, program, what):
+    """The icon SHOWN (an .ico's bytes) has the images, in their order, of
+    the icon that PROGRAM (another's bytes) carries; WHAT says where SHOWN
+    is shown."""
+    ours, carried = icon_images(shown, what), icon_images(program, "the .exe's icon")
+    if ours != carried:
+        def sizes(images):
+            return " ".join(f"{width}x{height}x{bits}" for width, height, bits, _ in images)
+        raise Fault(f"{what} is not the .exe's icon: its images {sizes(ours)}, the .exe's {sizes(carried)}, differ")
+
+
+def msi_shows_icon_and_size(msi, exe, files):
+    """What Installed apps shows of the installer MSI's product: its icon
+    (ARPPRODUCTICON names a row of the Icon table) is the .exe's, and its
+    size (ARPSIZE, in kilobytes) is that of the files, the .zip's, in FILES,
+    rounded up."""
+    properties = {row[0]: row[1] for row in msi_rows(msi, "Property")}
+    icon = properties.get("ARPPRODUCTICON")
+    # The Icon table's data are the streams Icon.NAME (msiinfo export would
+    # write them out as files).
+    if f"Icon.{icon}" not in output(["msiinfo", "streams", msi]).split():
+        raise Fault(f"{msi}'s ARPPRODUCTICON, {icon}, names no icon of its Icon table")
+    shown = subprocess.run(["msiinfo", "extract", msi, f"Icon.{icon}"], capture_output=True, check=True).stdout
+    carried = subprocess.run(["wrestool", "-x", "--type=14", exe], capture_output=True, check=True).stdout
+    same_icon(shown, carried, f"{msi}'s icon for Installed apps")
+    size = (sum(path.stat().st_size for path in Path(files).iterdir()) + 1023) // 1024
+    if properties.get("ARPSIZE") != str(size):
+        raise Fault(f"{msi}'s ARPSIZE is {properties.get('ARPSIZE') or 'missing'}, not {size}, the kilobytes of "
+                    f"its files")
 
 
 def msi_is(msi, version, upgrade_code):

@@ -220,6 +220,58 @@ class Notices(Verdicts):
         ])
 
 
+class WindowsTexts(Verdicts):
+    """The texts of a Windows download: CR LF, the licence's bytes, the
+    notice's names, no build command in README.txt."""
+
+    def texts(self, name, licence="MIT\r\nlicence\r\n",
+              notice="carry LICENSE.txt and this NOTICE.txt\r\n", readme="Run altsum.\r\n"):
+        folder = self.work / name
+        folder.mkdir()
+        for file, text in (("LICENSE.txt", licence), ("NOTICE.txt", notice), ("README.txt", readme)):
+            (folder / file).write_bytes(text.encode())
+        return folder
+
+    def test_windows_texts(self):
+        licence = self.work / "MIT.txt"
+        licence.write_bytes(b"MIT\nlicence\n")
+        self.verdicts(comparisons.windows_texts, [
+            ("texts that read on Windows", ("the .zip", self.texts("sound"), licence), None),
+            ("a README with Linux line ends", ("the .zip", self.texts("lf", readme="Run\r\naltsum.\n"), licence),
+             "README.txt has a line that does not end with CR LF"),
+            ("a licence with a bare CR", ("the .zip", self.texts("cr", licence="MIT\rlicence\r\n"), licence),
+             "LICENSE.txt has a line that does not end with CR LF"),
+            ("another licence", ("the .zip", self.texts("other", licence="BSD\r\n"), licence),
+             "LICENSE.txt is not"),
+            ("a notice that names LICENSE", ("the .zip", self.texts("names", notice="carry LICENSE and this NOTICE\r\n"),
+                                             licence), "NOTICE.txt does not name LICENSE.txt"),
+            ("a README that builds", ("the .zip", self.texts("build", readme="cmake --workflow --preset release\r\n"),
+                                      licence), "README.txt tells how to build altsum: cmake --workflow"),
+        ])
+
+
+class Icons(Verdicts):
+    """The icon that Installed apps shows holds the images of the .exe's,
+    as icon.py draws it; wrestool, which takes it out of the .exe, writes
+    more after the last image."""
+
+    def test_same_icon(self):
+        drawn = self.work / "altsum.ico"
+        subprocess.run([sys.executable, release.TOP / "packaging" / "windows" / "icon.py", drawn], check=True)
+        icon = drawn.read_bytes()
+        last = bytearray(icon)
+        last[-200] ^= 0xFF
+        self.verdicts(lambda shown, program: comparisons.same_icon(shown, program, "the installer's icon"), [
+            ("the .exe's icon", (icon, icon + bytes(76)), None),
+            ("another pixel", (bytes(last), icon), "the installer's icon is not the .exe's icon"),
+            ("fewer images", (icon[:6].replace(b"\x05", b"\x04", 1) + icon[6:], icon),
+             "images 16x16x32 24x24x32 32x32x32 48x48x32, the .exe's 16x16x32 24x24x32 32x32x32 48x48x32 64x64x32"),
+            ("no icon", (b"PNG", icon), "the installer's icon is no icon"),
+            ("a list of images cut short", (icon[:30], icon), "ends within its list of images"),
+            ("an image cut short", (icon[:-1], icon), "ends within its image 5"),
+        ])
+
+
 class Glibc(Verdicts):
     """The oldest glibc: the .deb's Depends, which dpkg-shlibdeps writes,
     is what the README promises and what the RPM requires at most."""

@@ -9,6 +9,7 @@ package."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -18,7 +19,7 @@ from package.fixtures import assert_verdicts
 from package.release import TOP, Fault, need
 
 UPGRADE_CODE = "01234567-89AB-4CDE-8F01-23456789ABCD"
-FILES = ("altsum.exe", "README.md", "LICENSE", "NOTICE")
+FILES = ("altsum.exe", "README.txt", "LICENSE.txt", "NOTICE.txt")
 
 
 def make_installer(work, name, staged, source=TOP):
@@ -29,6 +30,7 @@ def make_installer(work, name, staged, source=TOP):
         f"-DCPACK_TOPLEVEL_DIRECTORY={work}", "-DCPACK_PACKAGE_VENDOR=the altsum authors",
         "-DCPACK_PACKAGE_DESCRIPTION_SUMMARY=a fixture", f"-Daltsum_msi_file={name}.msi",
         f"-Daltsum_msi_upgrade_code={UPGRADE_CODE}", f"-Daltsum_source={source}",
+        f"-Daltsum_icon={Path(staged).parent / 'altsum.ico'}",
         "-P", TOP / "cmake" / "msi-package.cmake"],
         capture_output=True, text=True, env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000", TZ="UTC0"))
     if done.returncode != 0:
@@ -37,7 +39,11 @@ def make_installer(work, name, staged, source=TOP):
 
 
 def staged_files(folder, **other_bytes):
+    """The staged files, with the icon beside their folder, as the build
+    draws it."""
     folder.mkdir(parents=True)
+    subprocess.run([sys.executable, TOP / "packaging" / "windows" / "icon.py", folder.parent / "altsum.ico"],
+                   check=True)
     for file in FILES:
         (folder / file).write_text(other_bytes.get(file.replace(".", "_"), f"the {file} of the fixture\n"))
     return folder
@@ -74,7 +80,7 @@ class Installers(unittest.TestCase):
 
     def test_holds_the_files(self):
         left_out = self.faulty("file_left_out", "DELETE FROM `File` WHERE `File` = 'MachineNotice'")
-        other_bytes = staged_files(self.folder / "other-bytes", NOTICE="another notice\n")
+        other_bytes = staged_files(self.folder / "other-bytes", NOTICE_txt="another notice\n")
 
         def holds(msi, files):
             with tempfile.TemporaryDirectory(dir=self.folder) as work:
@@ -82,9 +88,9 @@ class Installers(unittest.TestCase):
         self.verdicts(holds, [
             ("an installer of the .zip's files", (self.sound, self.staged), None),
             ("an installer that leaves a file out", (left_out, self.staged),
-             r"holds other files than the \.zip: it lacks \['ProgramFiles64Folder\\\\altsum\\\\NOTICE'\]"),
+             r"holds other files than the \.zip: it lacks \['ProgramFiles64Folder\\\\altsum\\\\NOTICE\.txt'\]"),
             ("an installer of other bytes", (self.sound, other_bytes),
-             "files in Programs/altsum differ from the .zip's: NOTICE"),
+             "files in Programs/altsum differ from the .zip's: NOTICE.txt"),
         ])
 
     def test_every_scopes_tree_holds_the_files(self):
@@ -92,22 +98,22 @@ class Installers(unittest.TestCase):
         the user's tree, and the .zip's."""
         source = self.folder / "machine-source"
         wxs = (TOP / "packaging" / "windows" / "altsum.wxs").read_text()
-        machine_notice = 'File Id="MachineNotice" Name="NOTICE" Source="NOTICE"'
+        machine_notice = 'File Id="MachineNotice" Name="NOTICE.txt" Source="NOTICE.txt"'
         self.assertIn(machine_notice, wxs)
         (source / "packaging" / "windows").mkdir(parents=True)
         (source / "packaging" / "windows" / "altsum.wxs").write_text(
-            wxs.replace(machine_notice, 'File Id="MachineNotice" Name="NOTICE" Source="machine-NOTICE"'))
+            wxs.replace(machine_notice, 'File Id="MachineNotice" Name="NOTICE.txt" Source="machine-NOTICE"'))
         staged = self.folder / "machine-staged"
         shutil.copytree(self.staged, staged)
         (staged / "machine-NOTICE").write_text("another notice, for every user\n")
         msi = make_installer(self.folder, "machine-notice", staged, source)
-        with self.assertRaisesRegex(Fault, "files in altsum differ from the .zip's: NOTICE",
+        with self.assertRaisesRegex(Fault, "files in altsum differ from the .zip's: NOTICE.txt",
                                     msg="the check passed an installer whose tree for every user has another NOTICE"):
             comparisons.msi_holds_the_files(msi, self.staged, self.folder / "machine-work")
 
     def test_package_code_follows_the_bytes(self):
         again = make_installer(self.folder, "again", self.staged)
-        other = make_installer(self.folder, "other", staged_files(self.folder / "other-staged", NOTICE="another notice\n"))
+        other = make_installer(self.folder, "other", staged_files(self.folder / "other-staged", NOTICE_txt="another notice\n"))
         code = comparisons.package_code(self.sound)
         self.assertEqual(comparisons.package_code(again), code, "the same files' package code")
         self.assertNotEqual(comparisons.package_code(other), code,

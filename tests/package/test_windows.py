@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 the altsum authors
 # SPDX-License-Identifier: MIT
 """The release's Windows downloads. The .zip: its files, its notice and
-bill of materials, and its .exe (msvcrt.dll's printf, the PE's hardening
+bill of materials, its texts, which read on Windows, and its .exe (msvcrt.dll's printf, the PE's hardening
 flags, no time stamp, its imports, no aligned wide move to or from the
 stack, its manifest and version resource, and the matrix's, byte for byte).
 The installer: each scope's tree holds the .zip's files; it is altsum's,
@@ -50,12 +50,15 @@ class Zip(WindowsDownload):
         with zipfile.ZipFile(self.zip) as archive:
             names = archive.namelist()
         comparisons.same_listing(self.zip, names, [f"{self.folder}/{name}" for name in
-                                                   ("LICENSE", "NOTICE", "README.md", "altsum.exe")])
+                                                   ("LICENSE.txt", "NOTICE.txt", "README.txt", "altsum.exe")])
+
+    def test_texts_read_on_windows(self):
+        comparisons.windows_texts(self.zip, self.files, TOP / "LICENSES" / "MIT.txt")
 
     def test_notice_follows_the_link(self):
         release.need_modules(self, jsonschema="python3-jsonschema", debian="python3-debian")
-        release.bom_check(self.zip, self.files / "NOTICE", WINDOWS_BUILD / "altsum.exe.map", self.exe)
-        comparisons.notice_for_a_copy(self.zip, self.files / "NOTICE")
+        release.bom_check(self.zip, self.files / "NOTICE.txt", WINDOWS_BUILD / "altsum.exe.map", self.exe)
+        comparisons.notice_for_a_copy(self.zip, self.files / "NOTICE.txt")
 
     def test_formats_with_msvcrt(self):
         self.assertNotIn("mingw_pformat", (WINDOWS_BUILD / "altsum.exe.map").read_text(),
@@ -110,10 +113,14 @@ class Installer(WindowsDownload):
 
     def test_notice_follows_the_link(self):
         release.need_modules(self, jsonschema="python3-jsonschema", debian="python3-debian")
-        release.bom_check(self.msi, self.files / "NOTICE", WINDOWS_BUILD / "altsum.exe.map", self.exe)
+        release.bom_check(self.msi, self.files / "NOTICE.txt", WINDOWS_BUILD / "altsum.exe.map", self.exe)
 
     def test_is_altsums(self):
         comparisons.msi_is(self.msi, self.facts["version"], self.facts["msi_upgrade_code"])
+
+    def test_shows_the_programs_icon_and_size(self):
+        need(self, "wrestool")
+        comparisons.msi_shows_icon_and_size(self.msi, self.exe, self.files)
 
     def test_runs_nothing_of_ours(self):
         comparisons.msi_runs_nothing_of_ours(self.msi)

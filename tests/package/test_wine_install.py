@@ -103,6 +103,37 @@ class WineInstall(release.ReleaseTest):
             return None, said
         made_again_if_wine_failed(run_once, print)
 
+    def readme_examples_write_what_they_show(self, folder):
+        """Each console example of the README.txt in FOLDER, typed into a new
+        console, writes the lines shown under it, byte for byte, with
+        Windows's line ends: an example is a line, indented, that begins
+        with C:\\> and the command, and the indented lines after it (altsum
+        alone, which a person answers at the console, is not among them)."""
+        lines = (folder / "README.txt").read_bytes().decode("utf-8").split("\r\n")
+        examples, command, shown = [], None, []
+        for line in lines + [""]:
+            example = line[4:] if line.startswith("    ") else None
+            if example is None or example.startswith("C:\\> "):
+                if command is not None:
+                    examples.append((command, shown))
+                command = example[5:] if example and example != "C:\\> altsum" else None
+                shown = []
+            elif command is not None:
+                shown.append(example)
+        self.assertNotEqual(examples, [], f"{folder / 'README.txt'} shows no console example to run")
+
+        def run_once():
+            said = ""
+            for command, shown in examples:
+                found = self.prefix.wine("cmd", "/c", command)
+                said += found.stdout.decode(errors="replace") + found.stderr.decode(errors="replace")
+                wanted = "\r\n".join(shown).encode()
+                if (found.returncode, found.stdout) != (0, wanted):
+                    return (f"README.txt's {command!r} exited {found.returncode} writing {found.stdout!r} "
+                            f"and {found.stderr!r}, not 0 writing {wanted!r}"), said
+            return None, said
+        made_again_if_wine_failed(run_once, print)
+
     def not_found_through_path(self):
         self.assertNotEqual(self.prefix.wine("cmd", "/c", "altsum").returncode, 0,
                             "cmd finds an altsum before any install")
@@ -114,12 +145,15 @@ class WineInstall(release.ReleaseTest):
         self.path_is("user", KEPT)
         self.installed_is()
 
-    def users_programs_folder(self):
+    def users_shared_folders(self):
         """%LOCALAPPDATA%\\Programs is Windows's folder for the programs that
-        a user installs for themselves, which they share: it is there before
-        the install, so that what the install adds and its removal takes is
-        altsum's alone."""
+        a user installs for themselves, and %APPDATA%\\Microsoft\\Installer
+        Windows Installer's, where it keeps the icon of each program
+        installed for the user, in a folder named by its product code: they
+        share them, and both are there before the install, so that what the
+        install adds and its removal takes is altsum's alone."""
         self.prefix.user_folder().parent.mkdir(parents=True, exist_ok=True)
+        self.prefix.users_installer_folder().mkdir(parents=True, exist_ok=True)
 
     def test_for_the_user(self):
         """The default install: into the user's %LOCALAPPDATA%\\Programs\\altsum,
@@ -127,7 +161,7 @@ class WineInstall(release.ReleaseTest):
         nothing."""
         self.prefix.set_user_path(KEPT_PATH)
         self.not_found_through_path()
-        self.users_programs_folder()
+        self.users_shared_folders()
         before = self.prefix.folders()
         self.install(self.msi)
         self.holds_the_files(self.prefix.user_folder())
@@ -135,6 +169,7 @@ class WineInstall(release.ReleaseTest):
         self.path_is("user", self.with_folder(KEPT, self.prefix.user_folder()))
         self.installed_is(product_code(self.msi))
         self.runs_through_path()
+        self.readme_examples_write_what_they_show(self.prefix.user_folder())
         self.remove(self.msi)
         self.removed(before)
 
@@ -153,6 +188,27 @@ class WineInstall(release.ReleaseTest):
         self.installed_is(product_code(self.msi))
         self.runs_through_path()
         self.remove(self.msi)
+        self.path_is("machine", machine_before)
+        self.removed(before)
+
+    def test_for_every_user_in_another_folder(self):
+        """ALLUSERS=1 with MACHINEFOLDER, the folder for every user: into
+        that folder, appended to the machine's PATH; its removal leaves
+        nothing, in that folder's parent either."""
+        self.prefix.set_user_path(KEPT_PATH)
+        machine_before = self.prefix.path_entries("machine")
+        parent = self.prefix.folder / "drive_c" / "Tools"
+        parent.mkdir()
+        chosen = parent / "altsum"
+        before = self.prefix.folders()
+        self.install(self.msi, "ALLUSERS=1", r"MACHINEFOLDER=C:\Tools\altsum")
+        self.holds_the_files(chosen)
+        self.assertFalse(self.prefix.machine_folder().exists(), "MACHINEFOLDER was given, yet Program Files has altsum")
+        self.path_is("machine", self.with_folder(machine_before, chosen))
+        self.path_is("user", KEPT)
+        self.runs_through_path()
+        self.remove(self.msi)
+        self.assertEqual(list(parent.iterdir()), [], f"what the removal left in {parent}")
         self.path_is("machine", machine_before)
         self.removed(before)
 

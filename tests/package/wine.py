@@ -122,6 +122,9 @@ class Prefix:
     def user_folder(self):
         return self.folder / "drive_c" / "users" / getpass.getuser() / "AppData" / "Local" / "Programs" / "altsum"
 
+    def users_installer_folder(self):
+        return self.folder / "drive_c" / "users" / getpass.getuser() / "AppData" / "Roaming" / "Microsoft" / "Installer"
+
     def machine_folder(self):
         return self.folder / "drive_c" / "Program Files" / "altsum"
 
