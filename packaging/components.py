@@ -11,13 +11,13 @@ from a Debian package, or from Debian's source built here
 the build stops and names it. The first component that claims an input
 takes it: put a narrow component before a wider one.
 
-A new component goes in COMPONENTS, with what its terms ask of a copy:
-its licence, why a copy of the program need carry no source of it, and the
-text that must travel with one. The facts themselves come from outside:
-the version from dpkg, the text from the component's own copyright file,
-as Debian gives it, or from its source files, and who made it from that
-copyright file's header (Upstream-Name, Upstream-Contact, Source) where
-the file is in Debian's machine-readable format.
+A new component goes in COMPONENTS, with its licence, what its terms ask
+of a copy of the program, and the text that must travel with one. The
+facts themselves come from outside: the version from dpkg, the text from
+the component's own copyright file, as Debian gives it, or from its source
+files, and who made it from that copyright file's header (Upstream-Name,
+Upstream-Contact, Source) where the file is in Debian's machine-readable
+format.
 
 Where a component's copyright file gives some of its files other terms
 than the component's, the component says where each member's source file
@@ -128,8 +128,8 @@ class Component:
                          # where SPDX has no id)
     debian_licence: str  # the same, as Debian's copyright format names it
     holders: str         # the copyright holders, for a .deb's copyright file
-    passed_on: str       # why a copy of the program need carry none of its
-                         # source: the sentence that the notice gives
+    passed_on: str       # what its terms ask of a copy of the program: the
+                         # sentence that the notice gives
     notice: object       # what a copy must carry of it: ExceptionOnly,
                          # LicenceParagraphs, FileParagraph, SourceNotice
                          # or PublicDomain; None for a component that is never

@@ -592,13 +592,47 @@ def taken_list(each):
     return "; ".join(parts)
 
 
-def redistributing(linked, program, carried, altsums):
-    """What a copy must carry (CARRIED), and why no source: a sentence for
-    altsum, whose licence is in ALTSUMS, and one for each component."""
+def without_exception(each):
+    """The source files of a component's objects that give it its licence
+    with no exception (glibc 2.36's csu/init.c, in every crt1.o), each with
+    that licence."""
+    return [(path, terms) for path, _, _, terms in each.sources_read if terms and " WITH " not in terms]
+
+
+def sources_asked_for(linked, program, version):
+    """What a copy must let its user have besides the notices: nothing,
+    unless the link took a file under the LGPL 2.1 with no exception, whose
+    section 6 asks that the program can be linked again with a changed
+    library."""
+    sentences = []
+    for each in linked:
+        files = without_exception(each)
+        if not files:
+            continue
+        others = [f"{path} ({terms})" for path, terms in files if not terms.startswith("LGPL-2.1")]
+        if others:
+            raise Failure(f"of {each.component.name}, the link took {', '.join(others)} with no exception: "
+                          "packaging/notice.py knows only what the LGPL 2.1 asks of a copy")
+        sentences.append(
+            f"Of {each.component.name}, {', '.join(path for path, _ in files)} "
+            f"{'is' if len(files) == 1 else 'are'} under the {files[0][1]} with no exception: "
+            "its section 6 asks that whoever passes the program on lets its user link it again with "
+            "a changed library, giving them, with the program or in one of the other ways that the "
+            f"section allows, altsum's source, the release's altsum-{version}.tar.gz, and the "
+            f"library's, Debian's source package {each.component.source} {each.version}.")
+    if not sentences:
+        return (f"It need carry no source code: each part of {program} is under terms that ask "
+                "only for notices.")
+    return " ".join(sentences) + " Each other part is under terms that ask only for notices."
+
+
+def redistributing(linked, program, version, carried, altsums):
+    """What a copy must carry (CARRIED), and what source it must let its
+    user have: a sentence for altsum, whose licence is in ALTSUMS, and one
+    for each component."""
     lines = ["Redistributing", "",
              wrapped(f"A copy of this download, whole or in part, changed or not, must carry "
-                     f"{carried} with it. It need carry no source code: each part of "
-                     f"{program} is under terms that ask only for notices."), ""]
+                     f"{carried} with it. " + sources_asked_for(linked, program, version)), ""]
     lines.append(wrapped("altsum's own code is under the MIT licence, which asks that its copyright "
                          f"notice and permission notice, {altsums}, travel with a copy.", "  ", "- "))
     for passed_on in dict.fromkeys(each.component.passed_on for each in linked):
@@ -761,7 +795,7 @@ def opening_comment(each, path):
 
 def text_notice(linked, program, version, licence="LICENSE", notice="NOTICE"):
     lines = [f"altsum {version}: {program}, and what its link took in", ""]
-    lines += redistributing(linked, program, f"{licence} and this {notice}", f"in {licence}") + [""]
+    lines += redistributing(linked, program, version, f"{licence} and this {notice}", f"in {licence}") + [""]
     lines += summary(linked)
     lines += ["Notices", ""]
     for each in linked:
@@ -802,7 +836,7 @@ def debian_licences(each):
     return [DEBIAN_NAMES[term] for term in each.terms.split(" AND ")]
 
 
-def debian_copyright(linked, program):
+def debian_copyright(linked, program, version):
     with open(ALTSUM_LICENCE, encoding="utf-8") as file:
         mit = file.read().splitlines()
     holders = [line[len("Copyright (c) "):] for line in mit if line.startswith("Copyright (c) ")]
@@ -810,7 +844,8 @@ def debian_copyright(linked, program):
         raise Failure(f"no copyright line in {ALTSUM_LICENCE}")
     in_program = [each for each in linked if each.in_program()]
     licences = list(dict.fromkeys(name for each in in_program for name in debian_licences(each)))
-    comment = quoted(redistributing(linked, program, "this copyright file", "below") + [""] + summary(linked))
+    comment = quoted(redistributing(linked, program, version, "this copyright file", "below") + [""]
+                     + summary(linked))
     while comment[-1] == " .":
         comment.pop()
     lines = ["Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
@@ -1160,7 +1195,7 @@ def main(arguments):
         write(os.path.join(given.out_dir, "NOTICE.txt"),
               text_notice(linked, given.program, given.version, "LICENSE.txt", "NOTICE.txt"), "\r\n")
     else:
-        write(os.path.join(given.out_dir, "copyright"), debian_copyright(linked, given.program))
+        write(os.path.join(given.out_dir, "copyright"), debian_copyright(linked, given.program, given.version))
     bom = as_json(bill_of_materials(linked, given.version, given.built, given.program, given.time,
                                     given.supplier, given.author, member_referrers(given.map)))
     for path in given.boms:

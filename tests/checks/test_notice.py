@@ -76,6 +76,29 @@ class NoticeOfALink(Fixtures):
                       "and permission notice, in LICENSE, travel with a copy.",
                       one_line(self.read("linked", "NOTICE")))
 
+    def test_a_start_up_file_with_no_exception_asks_for_the_sources(self):
+        """crt1.o holds csu/init.c, under the LGPL with no exception: the
+        notice says what its section 6 asks, and names both sources; a link
+        without such a file asks for no source."""
+        self.linked_map("crti_only")
+        scrt1 = owned(self, f"libc6-dev:{self.arch}", "Scrt1.o")
+        crti = owned(self, f"libc6-dev:{self.arch}", "crti.o")
+        write_map(os.path.join(self.work, "scrt1.map"), self.build, (), (), [scrt1, crti])
+        for name, asked in (("crti_only", False), ("scrt1", True)):
+            with self.subTest(name):
+                self.notice(name, "text")
+                said = one_line(self.read(name, "NOTICE"))
+                redistributing = said[:said.index("Components")]
+                if asked:
+                    self.assertRegex(redistributing, r"Of GNU C Library start-up files, csu/init\.c is under "
+                                     r"the LGPL-2\.1-or-later with no exception: its section 6 asks .*"
+                                     r"altsum-1\.0\.tar\.gz, and the library's, Debian's source package "
+                                     r"glibc [0-9]")
+                    self.assertNotIn("need carry no source", redistributing)
+                else:
+                    self.assertIn("It need carry no source code", redistributing)
+                    self.assertNotIn("section 6", redistributing)
+
     def test_debian_copyright_file(self):
         from debian.copyright import Copyright
         self.linked_map("linked")
