@@ -36,6 +36,8 @@ import termios
 import time
 import unittest
 
+from wine_retry import lost_the_streams, made_again_if_wine_failed
+
 PROMPT = b"Enter the value for n: "
 RESULT_HEAD = b"Sum of the first n terms= "
 NO_NUMBER = b"expected a whole number for n"
@@ -218,30 +220,18 @@ def finish(process, input=b""):
     return Outcome(out or b"", err or b"", process.returncode)
 
 
-def wine_lost_the_streams(outcome, all_on_pipes, under_wine):
-    """Wine, rarely, starts a program without its standard streams: the
-    program then writes nothing anywhere and exits 1. It never does that
-    itself, as its prompt comes first and every failure ends with a message
-    on standard error, so such a run is Wine's failure, and it is made once
-    more. Only a run with all three streams on the test's pipes is: what it
-    wrote elsewhere is not seen, and what it read elsewhere it may have
-    moved."""
-    return (under_wine and all_on_pipes and outcome.out == b"" and outcome.err == b""
-            and outcome.status == 1)
-
-
 def run(input=b"", args=(), **streams):
-    """One run of the program, fed input; streams as for started()."""
+    """One run of the program, fed input; streams as for started(). Under
+    Wine, a run that lost its streams is made once more (wine_retry.py)."""
     def once():
         with started(args, **streams) as process:
             return finish(process, input)
-    outcome = once()
+
+    def say(line):
+        print(line, file=sys.stderr, flush=True)
     all_on_pipes = not {"stdin", "stdout", "stderr", "close_stdout"} & streams.keys()
-    if not wine_lost_the_streams(outcome, all_on_pipes, on_windows()):
-        return outcome
-    print("the program wrote nothing and exited 1, as when Wine starts it without its "
-          "standard streams: running it once more", file=sys.stderr, flush=True)
-    return once()
+    return made_again_if_wine_failed(
+        once, lambda outcome: lost_the_streams(outcome, all_on_pipes, on_windows()), say)
 
 
 def read_expecting(fd, expected, seconds=None):

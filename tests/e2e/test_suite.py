@@ -22,7 +22,7 @@ import unittest
 from unittest import mock
 
 from e2e import program, terminal, test_dialogue, test_generated
-from e2e.program import NO_NUMBER, PROMPT, Outcome, error_line
+from e2e.program import NO_NUMBER, PROMPT, error_line
 
 TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RUNNER = os.path.join(TESTS, "unittest_run.py")
@@ -232,20 +232,10 @@ class Skips(unittest.TestCase):
 
 
 class WineRetries(unittest.TestCase):
-    def test_runs_again_only_what_wine_started_without_its_streams(self):
-        """A failure made once more could pass the second time and hide a
-        fault: only a run that wrote nothing and exited 1, with all its
-        streams the test's pipes, under Wine."""
-        lost = Outcome(b"", b"", 1)
-        self.assertTrue(program.wine_lost_the_streams(lost, True, True))
-        for outcome, all_on_pipes, under_wine in (
-                (lost, True, False),
-                (lost, False, True),
-                (Outcome(b"", error_line(NO_NUMBER), 1), True, True),
-                (Outcome(PROMPT, b"", 1), True, True),
-                (Outcome(b"", b"", 2), True, True)):
-            with self.subTest(outcome=outcome, all_on_pipes=all_on_pipes, under_wine=under_wine):
-                self.assertFalse(program.wine_lost_the_streams(outcome, all_on_pipes, under_wine))
+    """How the suite uses the one rule for a run that Wine failed
+    (wine_retry.py, whose table in tests/checks/test_wine_retry.py holds it
+    to its conditions): which runs it applies to, and its console's windows,
+    which it makes again its own way."""
 
     def test_a_run_is_made_again_only_when_wine_lost_its_streams(self):
         with tempfile.TemporaryDirectory() as folder:

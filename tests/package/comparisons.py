@@ -232,14 +232,21 @@ def licence_is(package, found, expected):
         raise Fault(f"{package}'s License is {found!r}, not {expected!r}")
 
 
-def msi_rows(msi, table):
-    """The rows of an installer's table, as lists of columns; none where it
-    has no such table."""
+def msi_table(msi, table):
+    """The rows of an installer's table, each a dict by the names of its
+    columns (msiinfo export's first line); none where it has no such
+    table."""
     tables = output(["msiinfo", "tables", msi]).replace("\r", "").split("\n")
     if table not in tables:
         return []
-    lines = output(["msiinfo", "export", msi, table]).replace("\r", "").split("\n")[3:]
-    return [line.split("\t") for line in lines if line]
+    lines = output(["msiinfo", "export", msi, table]).replace("\r", "").split("\n")
+    columns = lines[0].split("\t")
+    return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
+
+
+def msi_rows(msi, table):
+    """The rows of an installer's table, as lists of columns."""
+    return [list(row.values()) for row in msi_table(msi, table)]
 
 
 def long_name(name):

@@ -24,12 +24,14 @@ PACKAGE_OF = {
     "ar": "binutils", "clang": "clang", "cmake": "cmake", "cpack": "cmake", "cpio": "cpio",
     "debugedit": "debugedit", "dpkg-buildflags": "dpkg-dev", "dpkg-deb": "dpkg",
     "dpkg-parsechangelog": "dpkg-dev", "faketime": "faketime", "file": "file",
-    "git": "git", "lintian": "lintian", "man": "man-db", "mandoc": "mandoc", "msibuild": "msitools",
+    "git": "git", "identify": "imagemagick", "import": "imagemagick",
+    "lintian": "lintian", "man": "man-db", "mandoc": "mandoc", "msibuild": "msitools",
     "msiextract": "msitools", "msiinfo": "msitools", "ninja": "ninja-build", "nm": "binutils",
     "readelf": "binutils", "rpm": "rpm", "rpmlint": "rpmlint", "strings": "binutils",
     "strip": "binutils", "unzip": "unzip", "wine": "wine", "wineboot": "wine", "winepath": "wine",
     "wineserver": "wine", "wixl": "wixl", "wrestool": "icoutils",
-    "x86_64-w64-mingw32-objdump": "binutils-mingw-w64-x86-64", "zipinfo": "unzip",
+    "x86_64-w64-mingw32-objdump": "binutils-mingw-w64-x86-64", "xdotool": "xdotool",
+    "xev": "x11-utils", "xprop": "x11-utils", "Xvfb": "xvfb", "zipinfo": "unzip",
 }
 
 

@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: MIT
 """The installer's checks on installers that cmake/msi-package.cmake makes
 from a few staged files, and on copies of them with a fault put in through
-the database's SQL; and the package code that msi-package.cmake gives,
-which must follow the files' bytes, not their names alone: Windows
-Installer takes two packages with one package code for the same
+the database's SQL; the pages that msi-package.cmake writes, as the reading
+of the pages finds them; and the package code that msi-package.cmake
+gives, which must follow the files' bytes, not their names alone, and the
+installer's tables, as altsum.wxs and msi-package.cmake's SQL make them:
+Windows Installer takes two packages with one package code for the same
 package."""
 import os
 import shutil
@@ -16,22 +18,27 @@ from pathlib import Path
 
 from package import comparisons
 from package.fixtures import assert_verdicts
+from package.installer_pages import Pages
 from package.release import TOP, Fault, need
 
 UPGRADE_CODE = "01234567-89AB-4CDE-8F01-23456789ABCD"
 FILES = ("altsum.exe", "README.txt", "LICENSE.txt", "NOTICE.txt")
 
 
-def make_installer(work, name, staged, source=TOP):
-    """The installer NAME.msi that msi-package.cmake makes of STAGED, with
-    the installer's source (packaging/windows/altsum.wxs) from SOURCE."""
+MSI_PACKAGE = TOP / "cmake" / "msi-package.cmake"
+
+
+def make_installer(work, name, staged, source=TOP, script=MSI_PACKAGE):
+    """The installer NAME.msi that SCRIPT (msi-package.cmake, or a copy of
+    it) makes of STAGED, with the installer's source
+    (packaging/windows/altsum.wxs) from SOURCE."""
     done = subprocess.run([
         "cmake", f"-DCPACK_TEMPORARY_DIRECTORY={staged}", "-DCPACK_PACKAGE_VERSION=1.0",
         f"-DCPACK_TOPLEVEL_DIRECTORY={work}", "-DCPACK_PACKAGE_VENDOR=the altsum authors",
         "-DCPACK_PACKAGE_DESCRIPTION_SUMMARY=a fixture", f"-Daltsum_msi_file={name}.msi",
         f"-Daltsum_msi_upgrade_code={UPGRADE_CODE}", f"-Daltsum_source={source}",
         f"-Daltsum_icon={Path(staged).parent / 'altsum.ico'}",
-        "-P", TOP / "cmake" / "msi-package.cmake"],
+        "-P", script],
         capture_output=True, text=True, env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000", TZ="UTC0"))
     if done.returncode != 0:
         raise RuntimeError(f"cannot make the installer {name} of the fixtures: {done.stdout}{done.stderr}")
@@ -111,13 +118,42 @@ class Installers(unittest.TestCase):
                                     msg="the check passed an installer whose tree for every user has another NOTICE"):
             comparisons.msi_holds_the_files(msi, self.staged, self.folder / "machine-work")
 
-    def test_package_code_follows_the_bytes(self):
-        again = make_installer(self.folder, "again", self.staged)
-        other = make_installer(self.folder, "other", staged_files(self.folder / "other-staged", NOTICE_txt="another notice\n"))
+    def edited(self, name, path, old, new):
+        """A copy of the file PATH, below the folder NAME as it is below the
+        top of the tree, with OLD, which it must hold, made NEW."""
+        text = path.read_text(encoding="utf-8")
+        self.assertIn(old, text)
+        copy = self.folder / name / path.relative_to(TOP)
+        copy.parent.mkdir(parents=True)
+        copy.write_text(text.replace(old, new), encoding="utf-8")
+        return copy
+
+    def test_package_code_follows_the_bytes_and_the_tables(self):
+        question = "Cancel? What has been done so far is undone"
+        other_sql = self.edited("other-sql", MSI_PACKAGE, question, "Cancel? Everything is undone")
+        downgrade = "A newer version of altsum is already installed"
+        self.edited("other-wxs", TOP / "packaging" / "windows" / "altsum.wxs", downgrade, "A newer altsum is there")
         code = comparisons.package_code(self.sound)
-        self.assertEqual(comparisons.package_code(again), code, "the same files' package code")
-        self.assertNotEqual(comparisons.package_code(other), code,
-                            "two installers whose NOTICE differs share a package code")
+        for what, installer, same in (
+                ("the same files and tables", make_installer(self.folder, "again", self.staged), True),
+                ("another NOTICE", make_installer(self.folder, "other",
+                                                  staged_files(self.folder / "other-staged", NOTICE_txt="another notice\n")),
+                 False),
+                ("another text of a page, from msi-package.cmake's SQL",
+                 make_installer(self.folder, "other-sql", self.staged, script=other_sql), False),
+                ("another message of altsum.wxs",
+                 make_installer(self.folder, "other-wxs", self.staged, source=self.folder / "other-wxs"), False)):
+            with self.subTest(what):
+                if same:
+                    self.assertEqual(comparisons.package_code(installer), code, f"the package code of {what}")
+                else:
+                    self.assertNotEqual(comparisons.package_code(installer), code,
+                                        f"an installer of {what} has the sound installer's package code")
+
+    def test_pages_say_what_they_must(self):
+        """The pages that msi-package.cmake writes, read from an installer
+        that it made, lack nothing (installer_pages.py)."""
+        self.assertEqual(Pages.of(self.sound).all_problems(), [])
 
     def test_is_altsums(self):
         x86 = self.faulty("x86")
@@ -157,9 +193,18 @@ class Installers(unittest.TestCase):
     def test_refuses_downgrades(self):
         self.assertRegex(comparisons.msi_refuses_downgrades(self.sound, "1.0", UPGRADE_CODE), "A newer version")
         no_condition = self.faulty("no_launch_condition", "DELETE FROM `LaunchCondition`")
+        # Attributes 256 (msidbUpgradeAttributesVersionMinInclusive) takes
+        # VersionMin, this very version, in with the newer ones.
+        this_version_too = self.faulty(
+            "downgrade_from_this_version",
+            "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_DOWNGRADE_DETECTED'",
+            "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMin`, `Attributes`, `ActionProperty`) "
+            f"VALUES ('{{{UPGRADE_CODE}}}', '1.0', 258, 'WIX_DOWNGRADE_DETECTED')")
         self.verdicts(comparisons.msi_refuses_downgrades, [
             ("an installer that has no message for them", (no_condition, "1.0", UPGRADE_CODE),
              "no launch condition that refuses a newer version"),
+            ("an installer that takes this version for a newer one", (this_version_too, "1.0", UPGRADE_CODE),
+             r"does not look for versions newer than 1\.0"),
             ("an installer of another version", (self.sound, "1.1", UPGRADE_CODE),
              r"does not look for versions newer than 1\.1"),
         ])

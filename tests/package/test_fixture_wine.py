@@ -1,49 +1,52 @@
 # SPDX-FileCopyrightText: 2026 the altsum authors
 # SPDX-License-Identifier: MIT
-"""The installer's Wine test makes a run through PATH once more only when
-Wine's cmd could not start the program (ShellExecuteEx failed: Internal
-error): any other failure is the program's, and fails at once, as does a
-second failure."""
+"""The installer's Wine test reads msiexec's whole exit status as Windows'
+cmd gives it, not only as Wine's does: Wine's cmd expands %errorlevel% as
+it runs each command of a line, and so gives msiexec's status however the
+line reads it; Windows' cmd expands %errorlevel% as it reads the whole line,
+before msiexec has run, and only !errorlevel!, with delayed expansion
+(/v:on), as it runs the echo."""
+import re
+import subprocess
 import unittest
+from pathlib import Path
 
-from package.release import Fault
-from package.wine import WINE_COULD_NOT_START, made_again_if_wine_failed
-
-PASSED = (None, "Sum of the first n terms = 3")
-WINE_FAILED = ("it exited 1", f"{WINE_COULD_NOT_START}\n")
-PROGRAM_FAILED = ("it exited 1 writing 'Sum = 4'", "Sum = 4")
+from package.wine import Prefix
 
 
-class MadeAgain(unittest.TestCase):
+def as_windows_cmd_runs(args, status):
+    """What Windows' cmd writes, run with ARGS (cmd, its options, /c and the
+    line), where each command of the line but echo exits with STATUS: it
+    expands %errorlevel% as it reads the line, when it is still 0; with
+    /v:on, it expands !errorlevel! as it runs the command that holds it; &
+    ends a command."""
+    options = [arg.lower() for arg in args[1:args.index("/c")]]
+    line = re.sub("%errorlevel%", "0", " ".join(args[args.index("/c") + 1:]), flags=re.IGNORECASE)
+    errorlevel, written = "0", ""
+    for command in (part.strip() for part in line.split("&")):
+        if command.lower().startswith("echo "):
+            text = command[len("echo "):]
+            if "/v:on" in options:
+                text = re.sub("!errorlevel!", errorlevel, text, flags=re.IGNORECASE)
+            written += text + "\r\n"
+        else:
+            errorlevel = str(status)
+    return written
 
-    def outcome(self, runs):
-        """What made_again_if_wine_failed makes of RUNS, the outcomes of each
-        run in turn: the Fault's reason (None for none), the runs made, and
-        what it said."""
-        left, said = list(runs), []
 
-        def run_once():
-            return left.pop(0)
-        try:
-            made_again_if_wine_failed(run_once, said.append)
-            reason = None
-        except Fault as fault:
-            reason = str(fault)
-        return reason, len(runs) - len(left), said
+class MsiexecStatus(unittest.TestCase):
 
-    def test_runs(self):
-        again = ["Wine could not start altsum from cmd: running the cases once more"]
-        for what, runs, expected in [
-            ("a run that passes", [PASSED], (None, 1, [])),
-            ("Wine's failure, then a pass", [WINE_FAILED, PASSED], (None, 2, again)),
-            ("Wine's failure twice", [WINE_FAILED, WINE_FAILED], ("altsum, run through PATH: it exited 1", 2, again)),
-            ("the program's failure, which a second run would pass", [PROGRAM_FAILED, PASSED],
-             ("altsum, run through PATH: it exited 1 writing 'Sum = 4'", 1, [])),
-            ("Wine's failure, then the program's", [WINE_FAILED, PROGRAM_FAILED],
-             ("altsum, run through PATH: it exited 1 writing 'Sum = 4'", 2, again)),
-        ]:
-            with self.subTest(what):
-                self.assertEqual(self.outcome(runs), expected)
+    def test_is_read_once_msiexec_has_run(self):
+        prefix = Prefix("/nonexistent/prefix")
+        ran = []
+
+        def wine(*args, input=None, cwd=None):
+            ran.append(args)
+            return subprocess.CompletedProcess(args, 0, as_windows_cmd_runs(args, 1603).encode(), b"")
+        prefix.wine = wine
+        status = prefix.msiexec("/i", Path("/nonexistent/altsum-1.0.msi"), "ALLUSERS=1")
+        self.assertEqual(status, "1603", f"msiexec's status, as Windows' cmd would write it, run as {ran}: "
+                         "a status expanded as cmd reads the line is the one from before msiexec ran")
 
 
 if __name__ == "__main__":

@@ -15,8 +15,9 @@ from pathlib import Path
 
 from package import release
 from package.comparisons import msi_rows
-from package.release import DIST, MATRIX, TOP, facts, need
-from package.wine import Prefix, made_again_if_wine_failed
+from package.release import DIST, MATRIX, TOP, Fault, facts, need
+from package.wine import Prefix
+from wine_retry import cmd_could_not_start, made_again_if_wine_failed
 
 # What PATH holds before each install, and must hold after its removal.
 KEPT_PATH = r"C:\kept;C:\also kept"
@@ -101,7 +102,15 @@ class WineInstall(release.ReleaseTest):
                     return (f"given {given!r}, it exited {found.returncode} writing {found.stdout!r} and "
                             f"{found.stderr!r}, not {wanted[0]} writing {wanted[1]!r} and {wanted[2]!r}"), said
             return None, said
-        made_again_if_wine_failed(run_once, print)
+        self.through_cmd(run_once)
+
+    def through_cmd(self, run_once):
+        """RUN_ONCE(), runs through Wine's cmd, which give what went wrong
+        (None for nothing) and what they wrote, made once more where Wine's
+        cmd could not start the program; what still went wrong is a Fault."""
+        problem, _ = made_again_if_wine_failed(run_once, lambda outcome: cmd_could_not_start(*outcome), print)
+        if problem is not None:
+            raise Fault(f"altsum, run through PATH: {problem}")
 
     def readme_examples_write_what_they_show(self, folder):
         """Each console example of the README.txt in FOLDER, typed into a new
@@ -132,7 +141,7 @@ class WineInstall(release.ReleaseTest):
                     return (f"README.txt's {command!r} exited {found.returncode} writing {found.stdout!r} "
                             f"and {found.stderr!r}, not 0 writing {wanted!r}"), said
             return None, said
-        made_again_if_wine_failed(run_once, print)
+        self.through_cmd(run_once)
 
     def not_found_through_path(self):
         self.assertNotEqual(self.prefix.wine("cmd", "/c", "altsum").returncode, 0,

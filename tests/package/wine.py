@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 """Wine, as the installer's tests use it: a prefix of a test's own, with a
 Wine server that it ends however the test ends; msiexec's whole exit
-status; the PATH of each scope; and the program run through PATH, made
-once more when, and only when, Wine's cmd could not start it."""
+status; the PATH of each scope. (A run that Wine fails is made once more by
+the tests' one rule for it, wine_retry.py.)"""
 import getpass
 import os
 import subprocess
@@ -14,33 +14,23 @@ from package.release import Fault
 
 MACHINE_ENVIRONMENT = r"HKLM\System\CurrentControlSet\Control\Session Manager\Environment"
 USER_ENVIRONMENT = r"HKCU\Environment"
-# What Wine's cmd says, rarely, in place of the program's output, when it
-# could not start it: the one failure that is Wine's, not the program's.
-WINE_COULD_NOT_START = "ShellExecuteEx failed: Internal error"
-
-
-def made_again_if_wine_failed(run_once, say):
-    """RUN_ONCE() gives what went wrong (None for nothing) and the run's
-    output. A run whose output shows that Wine could not start the program
-    is made once more, saying so through SAY; any other failure, and a
-    second one, is a Fault."""
-    problem, said = run_once()
-    if problem is not None and WINE_COULD_NOT_START in said:
-        say("Wine could not start altsum from cmd: running the cases once more")
-        problem, said = run_once()
-    if problem is not None:
-        raise Fault(f"altsum, run through PATH: {problem}")
+# The longest that a step of the prefix, or a run in it, may take: Wine
+# makes a new prefix in about 20 s.
+PREFIX_WAIT = 300
 
 
 class Prefix:
     """A new Wine prefix in FOLDER, with a Wine server that stays until the
     prefix is closed."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, **environment):
+        """ENVIRONMENT: more of its environment (DISPLAY, say), for each
+        program that it runs, the services that the prefix starts among
+        them."""
         self.folder = Path(folder)
         self.environment = dict(os.environ, WINEPREFIX=str(folder), WINEDEBUG="-all",
                                 # No prompts to install Mono or Gecko: nothing here needs them.
-                                WINEDLLOVERRIDES="mscoree,mshtml=")
+                                WINEDLLOVERRIDES="mscoree,mshtml=", **environment)
 
     def __enter__(self):
         # The services that Wine starts in a new prefix hold the streams of
@@ -61,9 +51,16 @@ class Prefix:
     def close(self):
         self.quiet(["wineserver", "-k"])
 
+    def ran(self, args, **options):
+        """The run of ARGS in the prefix, which must end in time."""
+        try:
+            return subprocess.run(args, env=self.environment, timeout=PREFIX_WAIT, **options)
+        except subprocess.TimeoutExpired:
+            raise Fault(f"{' '.join(map(str, args))} did not end within {PREFIX_WAIT} s in {self.folder}") from None
+
     def quiet(self, args):
-        return subprocess.run(args, env=self.environment, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+        return self.ran(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL).returncode
 
     def wine(self, *args, input=None, cwd=None):
         return self.captured(["wine", *map(str, args)], input, cwd)
@@ -76,8 +73,7 @@ class Prefix:
                 tempfile.TemporaryFile() as err:
             given.write(input or b"")
             given.seek(0)
-            done = subprocess.run(args, env=self.environment, stdin=given,
-                                  stdout=out, stderr=err, cwd=cwd)
+            done = self.ran(args, stdin=given, stdout=out, stderr=err, cwd=cwd)
             out.seek(0)
             err.seek(0)
             return subprocess.CompletedProcess(done.args, done.returncode, out.read(), err.read())
@@ -85,7 +81,10 @@ class Prefix:
     def msiexec(self, option, msi, *properties):
         """msiexec's exit status, in full (a shell sees only its low 8 bits,
         which cmd passes on). cmd takes the package by its name, in its
-        folder: it would mangle a quoted path."""
+        folder: it would mangle a quoted path. Windows' cmd expands
+        %errorlevel% as it reads the line, before msiexec has run; with
+        /v:on, it expands !errorlevel! as it runs the echo, after msiexec.
+        (Wine's cmd expands either as it runs each command.)"""
         msi = Path(msi)
         done = self.wine("cmd", "/v:on", "/c",
                          " ".join(["msiexec", option, msi.name, *properties, "/qn & echo !errorlevel!"]),
