@@ -14,10 +14,11 @@
 #
 # The package is the same from every build of one commit: its product code
 # is derived from the upgrade code and the version, and its package code
-# from those, the files it holds and the sources of its tables; wixl,
-# which dates the package by the clock, runs under faketime at
-# SOURCE_DATE_EPOCH (msibuild keeps those dates); and the cabinet's file
-# times are the staged files', in UTC (the options file sets TZ).
+# from those, the files it holds, the sources of its tables and the values
+# that they are given; wixl, which dates the package by the clock, runs
+# under faketime at SOURCE_DATE_EPOCH (msibuild keeps those dates); and the
+# cabinet's file times are the staged files', in UTC (the options file sets
+# TZ).
 #
 # Besides CPack's variables, it reads those of the options file
 # (cmake/packaging.cmake): altsum_source, altsum_msi_file,
@@ -47,10 +48,15 @@ foreach(file IN LISTS files)
     file(SHA256 "${staged}/${file}" sum)
     string(APPEND contents " ${file} ${sum}")
 endforeach()
-# The package's tables come from altsum.wxs and from this file's SQL; its
-# Icon table from the icon.
+# The package's tables come from altsum.wxs and from this file's SQL, with
+# the values that they are given: the vendor, the summary and the
+# installer's file name, which its pages name; its Icon table from the icon.
 foreach(source "${altsum_source}/packaging/windows/altsum.wxs" "${CMAKE_CURRENT_LIST_FILE}" "${altsum_icon}")
     file(SHA256 "${source}" sum)
+    string(APPEND contents " ${sum}")
+endforeach()
+foreach(value "${CPACK_PACKAGE_VENDOR}" "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" "${altsum_msi_file}")
+    string(SHA256 sum "${value}")
     string(APPEND contents " ${sum}")
 endforeach()
 string(UUID package_code NAMESPACE "${upgrade_code}" NAME "package ${contents}" TYPE SHA1 UPPER)

@@ -28,21 +28,24 @@ FILES = ("altsum.exe", "README.txt", "LICENSE.txt", "NOTICE.txt")
 MSI_PACKAGE = TOP / "cmake" / "msi-package.cmake"
 
 
-def make_installer(work, name, staged, source=TOP, script=MSI_PACKAGE):
-    """The installer NAME.msi that SCRIPT (msi-package.cmake, or a copy of
-    it) makes of STAGED, with the installer's source
-    (packaging/windows/altsum.wxs) from SOURCE."""
+def make_installer(work, name, staged, source=TOP, script=MSI_PACKAGE, vendor="the altsum authors",
+                   msi_file="altsum-1.0-x86_64-windows.msi"):
+    """The installer MSI_FILE, in the folder NAME of WORK, that SCRIPT
+    (msi-package.cmake, or a copy of it) makes of STAGED, with the
+    installer's source (packaging/windows/altsum.wxs) from SOURCE."""
+    folder = Path(work) / name
+    folder.mkdir(exist_ok=True)
     done = subprocess.run([
         "cmake", f"-DCPACK_TEMPORARY_DIRECTORY={staged}", "-DCPACK_PACKAGE_VERSION=1.0",
-        f"-DCPACK_TOPLEVEL_DIRECTORY={work}", "-DCPACK_PACKAGE_VENDOR=the altsum authors",
-        "-DCPACK_PACKAGE_DESCRIPTION_SUMMARY=a fixture", f"-Daltsum_msi_file={name}.msi",
+        f"-DCPACK_TOPLEVEL_DIRECTORY={folder}", f"-DCPACK_PACKAGE_VENDOR={vendor}",
+        "-DCPACK_PACKAGE_DESCRIPTION_SUMMARY=a fixture", f"-Daltsum_msi_file={msi_file}",
         f"-Daltsum_msi_upgrade_code={UPGRADE_CODE}", f"-Daltsum_source={source}",
         f"-Daltsum_icon={Path(staged).parent / 'altsum.ico'}",
         "-P", script],
         capture_output=True, text=True, env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000", TZ="UTC0"))
     if done.returncode != 0:
         raise RuntimeError(f"cannot make the installer {name} of the fixtures: {done.stdout}{done.stderr}")
-    return Path(work) / f"{name}.msi"
+    return folder / msi_file
 
 
 def staged_files(folder, **other_bytes):
@@ -142,7 +145,11 @@ class Installers(unittest.TestCase):
                 ("another text of a page, from msi-package.cmake's SQL",
                  make_installer(self.folder, "other-sql", self.staged, script=other_sql), False),
                 ("another message of altsum.wxs",
-                 make_installer(self.folder, "other-wxs", self.staged, source=self.folder / "other-wxs"), False)):
+                 make_installer(self.folder, "other-wxs", self.staged, source=self.folder / "other-wxs"), False),
+                ("another vendor, which its tables name",
+                 make_installer(self.folder, "other-vendor", self.staged, vendor="other authors"), False),
+                ("another file name, which its pages give",
+                 make_installer(self.folder, "other-name", self.staged, msi_file="altsum-1.1.msi"), False)):
             with self.subTest(what):
                 if same:
                     self.assertEqual(comparisons.package_code(installer), code, f"the package code of {what}")
