@@ -8,7 +8,6 @@ import importlib.util
 import os
 import platform
 import subprocess
-import sys
 import unittest
 
 TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -16,9 +15,6 @@ TOP = os.path.dirname(TESTS)
 NOTICE_PY = os.path.join(TOP, "packaging", "notice.py")
 PYTHON = "/usr/bin/python3"
 AUTHOR = "Fixture Maintainers <fixture@example.org>"
-for folder in (os.path.join(TOP, "packaging"), TESTS):
-    if folder not in sys.path:
-        sys.path.insert(0, folder)
 
 # The install command of what a fixture needs, by what dpkg calls it.
 INSTALL = {

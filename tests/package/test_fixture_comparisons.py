@@ -13,12 +13,10 @@ import tempfile
 import unittest
 from pathlib import Path
 
+import rebuild
 from package import comparisons, release
 from package.fixtures import assert_verdicts
 from package.release import TOP, need
-
-sys.path.insert(0, str(TOP / "packaging"))
-import rebuild  # noqa: E402
 
 REBUILD = TOP / "packaging" / "rebuild.py"
 
