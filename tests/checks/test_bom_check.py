@@ -11,6 +11,8 @@ import os
 import subprocess
 import sys
 
+from debian.deb822 import PkgRelation
+
 from checks.fixtures import NOTICE_PY, PYTHON, TESTS, Fixtures, owned, write_map
 
 import bom_check
@@ -266,7 +268,8 @@ class BillOfACrossLink(Fixtures):
         start_up = owned(self, "libc6-dev-armhf-cross", "crti.o")
         built_using = subprocess.run(["dpkg-query", "-W", "-f=${Built-Using}", "libgcc-12-dev-armhf-cross"],
                                      capture_output=True, text=True, check=True).stdout
-        gcc = dict(u.strip().rstrip(")").split(" (= ") for u in built_using.split(","))["gcc-12"]
+        gcc = next(used["version"][1] for alternatives in PkgRelation.parse_relations(built_using)
+                   for used in alternatives if used["name"] == "gcc-12")
         write_map(os.path.join(self.work, "cross.map"), self.build, [f"{libgcc}(_udivsi3.o)"], (),
                   [start_up, libgcc])
         self.notice("cross", "text")
