@@ -62,6 +62,7 @@ import textwrap
 import uuid
 from dataclasses import dataclass
 
+from debian.copyright import Copyright
 from debian.deb822 import Deb822, Packages, PkgRelation, Sources
 
 from components import (COMPONENTS, SYSTEM_LIBRARIES, Component, ExceptionOnly, FileParagraph, PublicDomain,
@@ -639,9 +640,6 @@ def summary(linked):
 
 
 def copyright_of(origin):
-    # Only the notices read copyright files: the rest of this module needs
-    # nothing but Python itself.
-    from debian.copyright import Copyright
     with open(origin.copyright, encoding="utf-8") as file:
         return Copyright(file, strict=False)
 
