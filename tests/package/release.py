@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 """What the packaging check's modules share: where the release and the
 matrix's programs are, what the release's builds say they pack (each
-build's altsum-facts.sh), the rows of the table of Linux CPUs (read by its
-one reader, cmake/linux-cpus.sh), and the running of outside tools, whose
-absence names the Debian package that has them."""
+build's altsum-facts.sh), and the running of outside tools, whose absence
+names the Debian package that has them. The table of Linux CPUs is
+linux_cpus's (tests/linux_cpus.py)."""
 import os
 import shlex
 import shutil
@@ -17,7 +17,6 @@ DIST = TOP / "build" / "dist"
 # Where the test matrix builds its rows (tests/matrix.cmake): the programs
 # that ship must be, byte for byte, those that it ran.
 MATRIX = TOP / "build" / "test-all"
-CPU_READER = TOP / "cmake" / "linux-cpus.sh"
 
 # The Debian package of each outside tool that a check runs.
 PACKAGE_OF = {
@@ -71,30 +70,13 @@ def output(args, **options):
 
 def shell_values(text):
     """The values of shell assignments, one a line (NAME='VALUE', as the
-    facts and the table's reader write them), by shlex, which parses the
-    shell's quoting."""
+    facts write them), by shlex, which parses the shell's quoting."""
     values = {}
     for line in text.splitlines():
         if line and not line.startswith("#"):
             name, _, value = shlex.split(line)[0].partition("=")
             values[name] = value
     return values
-
-
-def cpu_row(column, value, reader=CPU_READER):
-    """The row of the table of Linux CPUs whose COLUMN is VALUE, as a dict of
-    its columns. A CPU without a row is a Fault that names it: never another
-    row's values, nor none."""
-    done = subprocess.run(["sh", str(reader), "row", column, value], capture_output=True, text=True)
-    row = shell_values(done.stdout) if done.returncode == 0 else {}
-    if row.get(column) != value:
-        raise Fault(f"the table of Linux CPUs has no CPU whose {column} is {value}: "
-                    f"{done.stderr.strip() or 'its reader gave no row'}")
-    return row
-
-
-def cpus(column="deb", reader=CPU_READER):
-    return output(["sh", reader, "column", column]).split()
 
 
 def facts(platform):
