@@ -23,7 +23,7 @@ class BillOfALink(Fixtures):
     """The bill of the fixture link that takes crti.o, libgcc.a(cpuinfo.o)
     and libc.so.6, with /bin/true for the program (it needs libc.so.6
     alone), describing a small download beside it."""
-    MODULES = {**Fixtures.MODULES, "jsonschema": "python3-jsonschema"}
+    MODULES = (*Fixtures.MODULES, "jsonschema")
 
     def setUp(self):
         super().setUp()

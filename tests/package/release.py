@@ -7,10 +7,11 @@ names the Debian package that has them. The table of Linux CPUs is
 linux_cpus's (tests/linux_cpus.py)."""
 import os
 import shlex
-import shutil
 import subprocess
 import unittest
 from pathlib import Path
+
+import tools
 
 TOP = Path(__file__).resolve().parents[2]
 DIST = TOP / "build" / "dist"
@@ -18,40 +19,15 @@ DIST = TOP / "build" / "dist"
 # that ship must be, byte for byte, those that it ran.
 MATRIX = TOP / "build" / "test-all"
 
-# The Debian package of each outside tool that a check runs.
-PACKAGE_OF = {
-    "ar": "binutils", "clang": "clang", "cmake": "cmake", "cpack": "cmake", "cpio": "cpio",
-    "debugedit": "debugedit", "dpkg-buildflags": "dpkg-dev", "dpkg-deb": "dpkg",
-    "dpkg-parsechangelog": "dpkg-dev", "faketime": "faketime", "file": "file",
-    "git": "git", "lintian": "lintian", "man": "man-db", "mandoc": "mandoc", "msibuild": "msitools",
-    "msiextract": "msitools", "msiinfo": "msitools", "ninja": "ninja-build", "nm": "binutils",
-    "readelf": "binutils", "rpm": "rpm", "rpmlint": "rpmlint", "strings": "binutils",
-    "strip": "binutils", "unzip": "unzip", "wine": "wine", "wineboot": "wine", "winepath": "wine",
-    "wineserver": "wine", "wixl": "wixl", "wrestool": "icoutils",
-    "x86_64-w64-mingw32-objdump": "binutils-mingw-w64-x86-64", "zipinfo": "unzip",
-}
-
 
 class Fault(AssertionError):
     """What a check found wrong: what it expected, and what it found."""
 
 
-def need(test, *tools):
-    """Skips TEST, naming the Debian packages to install, where some of TOOLS
-    are not on PATH."""
-    missing = [tool for tool in tools if shutil.which(tool) is None]
-    if missing:
-        packages = " ".join(dict.fromkeys(PACKAGE_OF[tool] for tool in missing))
-        test.skipTest(f"{', '.join(missing)} missing (apt-get install {packages})")
-
-
-def need_modules(test, **modules):
-    """Skips TEST where Debian's Python lacks one of MODULES (name: package)."""
-    for module, package in modules.items():
-        found = subprocess.run(["/usr/bin/python3", "-c", f"import {module}"],
-                               capture_output=True).returncode == 0
-        if not found:
-            test.skipTest(f"Debian's Python has no {module} (apt-get install {package})")
+# Skips a test, naming the Debian packages to install, where this machine
+# lacks some of the outside tools that it runs: need(test, *names), by the
+# table of tools (tests/tools.py), which gives each tool's package.
+need = tools.need
 
 
 def run(args, *, check=True, **options):

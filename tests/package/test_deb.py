@@ -81,7 +81,7 @@ class DebChecks:
         comparisons.stripped(self.program)
 
     def test_notice_follows_the_link(self):
-        release.need_modules(self, jsonschema="python3-jsonschema", debian="python3-debian")
+        need(self, "jsonschema", "debian")
         copyright = self.unpacked / "usr" / "share" / "doc" / "altsum" / "copyright"
         release.bom_check(self.package, copyright, TOP / "build" / self.deb / "altsum.map", self.program)
         comparisons.notice_for_a_copy(self.package, copyright)

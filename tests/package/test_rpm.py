@@ -112,7 +112,7 @@ class RpmChecks:
             comparisons.stripped(program)
             kept = Path(work) / "program"
             shutil.copy(program, kept)
-            release.need_modules(self, jsonschema="python3-jsonschema", debian="python3-debian")
+            need(self, "jsonschema", "debian")
             release.bom_check(self.package, root / "usr/share/doc/altsum/NOTICE",
                               TOP / "build" / self.deb / "altsum.map", program)
             comparisons.notice_for_a_copy(self.package, root / "usr/share/doc/altsum/NOTICE")
