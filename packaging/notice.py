@@ -62,11 +62,13 @@ import textwrap
 import uuid
 from dataclasses import dataclass
 
-from debian.copyright import Copyright
-from debian.deb822 import Deb822, Packages, PkgRelation, Sources
-
 from components import (COMPONENTS, SYSTEM_LIBRARIES, Component, ExceptionOnly, FileParagraph, PublicDomain,
                         SourceExceptions, SourceNotice)
+
+# python3-debian's readers of Debian's records and copyright files
+# (debian.deb822, debian.copyright) are imported by the functions that read
+# them: a download's bill (notice.py download), made once for each download,
+# needs nothing but Python itself.
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ALTSUM_LICENCE = os.path.join(HERE, "..", "LICENSES", "MIT.txt")
@@ -243,6 +245,7 @@ def origins(paths):
     """Where each path came from. The map gives paths as the linker found
     them (/usr/bin/../lib/...); dpkg knows them as installed, before or
     after the /usr merge's links: both forms are asked, of one dpkg -S."""
+    from debian.deb822 import Deb822
     found = {}
     asked = {}
     for path in paths:
@@ -303,6 +306,7 @@ INSTALLED_FIELDS = {"Package": "Package", "Architecture": "Architecture", "Versi
 def installed(packages):
     """dpkg's record of each of the installed PACKAGES, with the fields of
     INSTALLED_FIELDS, each package's source and its version among them."""
+    from debian.deb822 import Deb822
     if not packages:
         return []
     form = "".join(f"{name}: ${{{field}}}\n" for name, field in INSTALLED_FIELDS.items()) + "\n"
@@ -325,6 +329,7 @@ def apt_cache(*arguments):
 def package_sha256(name, architecture, version):
     """The SHA-256 that Debian's archive gives the package, from apt's
     record of it."""
+    from debian.deb822 import Packages
     package = name if architecture == "all" else f"{name}:{architecture}"
     shown = apt_cache("show", f"{package}={version}")
     for record in Packages.iter_paragraphs(shown, use_apt_pkg=False):
@@ -337,6 +342,7 @@ def package_sha256(name, architecture, version):
 def source_record(source, version):
     """The maintainer of Debian's source package, and its .dsc's SHA-256,
     from apt's record of the archive's sources."""
+    from debian.deb822 import Sources
     for record in Sources.iter_paragraphs(apt_cache("showsrc", "--only-source", source), use_apt_pkg=False):
         if record.get("Version") != version:
             continue
@@ -364,6 +370,7 @@ def claimed_by(name, origin):
 def built_using(origin):
     """The sources, and their versions, that the package's Built-Using
     names: what it was built with, beside its own source."""
+    from debian.deb822 import PkgRelation
     if not origin.built_using.strip():
         return []
     return [(used["name"], used["version"][1]) for alternatives in PkgRelation.parse_relations(origin.built_using)
@@ -640,6 +647,7 @@ def summary(linked):
 
 
 def copyright_of(origin):
+    from debian.copyright import Copyright
     with open(origin.copyright, encoding="utf-8") as file:
         return Copyright(file, strict=False)
 
