@@ -32,8 +32,6 @@ import sys
 import tarfile
 import tempfile
 
-from debian.deb822 import Deb822
-
 
 class Failure(Exception):
     pass
@@ -76,6 +74,7 @@ def missing_packages(statement):
     """Each Debian package that the provenance names and this machine lacks,
     or has at another version: (package, the provenance's version, this
     machine's, or None)."""
+    from debian.deb822 import Deb822
     wanted = []
     for dependency in statement["predicate"]["buildDefinition"].get("resolvedDependencies", []):
         uri = dependency.get("uri", "")

@@ -45,9 +45,9 @@ import sys
 import uuid
 from urllib.parse import parse_qs, urlparse
 
-from debian.copyright import parse_multiline_as_lines
-from debian.deb822 import Deb822, Packages, PkgRelation, Sources
-
+# python3-debian's readers of Debian's records (debian.deb822,
+# debian.copyright), and jsonschema, are imported by the checks that use
+# them, so that a machine without them can still say so.
 SCHEMAS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cyclonedx")
 # The namespace of the bills' serial numbers (UUIDs of version 5, RFC 9562),
 # as packaging/notice.py gives them.
@@ -77,6 +77,8 @@ def schema_errors(bom):
 def notice_components(path):
     """The "NAME VERSION" lines of the notice's Components part. A .deb's
     copyright file gives that part in its first paragraph's Comment."""
+    from debian.copyright import parse_multiline_as_lines
+    from debian.deb822 import Deb822
     with open(path, encoding="utf-8") as file:
         text = file.read()
     lines = text.splitlines()
@@ -324,6 +326,7 @@ def parsed_purl(purl):
 def installed(purl):
     """dpkg's record of the package that PURL names, which must be
     installed at the purl's version."""
+    from debian.deb822 import Deb822
     name, version, architecture = parsed_purl(purl)
     package = name if architecture == "all" else f"{name}:{architecture}"
     form = ("Version: ${Version}\nMaintainer: ${Maintainer}\nSource: ${source:Package}\n"
@@ -348,6 +351,7 @@ def contact_of(maintainer):
 def part_problems(part):
     """A part's supplier, hash and versions, each against dpkg's or apt's
     record of the package (or source) that its purl names."""
+    from debian.deb822 import Packages, PkgRelation, Sources
     purl = part.get("purl", "")
     name, version, architecture = parsed_purl(purl)
     properties = {p.get("name"): p.get("value") for p in part.get("properties", [])}

@@ -14,13 +14,14 @@ the checks and the release run; and whether this machine has them.
     need(test, *names)  skips TEST, saying so, where the machine lacks any
                         of NAMES
 
-A tool is a program, found on PATH, or a module of Debian's Python, which
-/usr/bin/python3 imports.
+A tool is a program, found on PATH, or a module that this Python imports:
+one of Debian's Python (/usr/bin/python3), which the checks run with.
 """
-import functools
+import importlib.util
 import os
 import shutil
 import subprocess
+import sys
 
 READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake", "tools.sh")
 
@@ -49,25 +50,26 @@ def package_of(name, reader=READER):
     return find(name, reader=reader)[name][1]
 
 
-@functools.lru_cache(maxsize=None)
-def debian_python_has(module):
-    # Isolated, so that no folder of the same name in the working folder
-    # (packaging/debian) stands in for the module.
-    return subprocess.run(["/usr/bin/python3", "-I", "-c", f"import {module}"],
-                          capture_output=True).returncode == 0
+
+
+def importable(module):
+    try:
+        return importlib.util.find_spec(module) is not None
+    except ModuleNotFoundError:
+        return False
 
 
 def lacking(*names, reader=READER):
     rows = find(*names, reader=reader)
     programs = [name for name in names if rows[name][0] == "program" and shutil.which(name) is None]
-    modules = [name for name in names if rows[name][0] == "module" and not debian_python_has(name)]
+    modules = [name for name in names if rows[name][0] == "module" and not importable(name)]
     said = []
     if programs:
         packages = " ".join(dict.fromkeys(rows[name][1] for name in programs))
         said.append(f"{', '.join(programs)} missing (apt-get install {packages})")
     if modules:
         packages = " ".join(dict.fromkeys(rows[name][1] for name in modules))
-        said.append(f"Debian's Python has no {', '.join(modules)} (apt-get install {packages})")
+        said.append(f"{sys.executable} has no {', '.join(modules)} (apt-get install {packages})")
     return "; ".join(said)
 
 

@@ -118,7 +118,7 @@ def run_notice(work, name, format, *extra, program="/bin/true"):
 class Fixtures(unittest.TestCase):
     """A test with a folder of its own, and what it needs of this machine:
     the modules of Debian's Python of MODULES, above all."""
-    MODULES = ("debian",)
+    MODULES = ("debian.deb822",)
 
     def setUp(self):
         tools.need(self, *self.MODULES)

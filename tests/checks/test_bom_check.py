@@ -11,8 +11,6 @@ import os
 import subprocess
 import sys
 
-from debian.deb822 import PkgRelation
-
 from checks.fixtures import NOTICE_PY, PYTHON, TESTS, Fixtures, owned, write_map
 
 import bom_check
@@ -264,6 +262,7 @@ class BillOfACrossLink(Fixtures):
     MODULES = BillOfALink.MODULES
 
     def test_versions_of_a_cross_toolchains_parts(self):
+        from debian.deb822 import PkgRelation
         libgcc = owned(self, "libgcc-12-dev-armhf-cross", "libgcc.a")
         start_up = owned(self, "libc6-dev-armhf-cross", "crti.o")
         built_using = subprocess.run(["dpkg-query", "-W", "-f=${Built-Using}", "libgcc-12-dev-armhf-cross"],

@@ -12,6 +12,7 @@ which take the table beside them."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -25,7 +26,7 @@ no-such-tool-here | program | fixture-absent       | release packages
 qemu-x86_64       | program | fixture-native-qemu  | matrix
 qemu-*            | program | fixture-qemu         | matrix
 json              | module  | fixture-json         | checks
-no_such_module    | module  | fixture-no-module    | checks
+no_such.module    | module  | fixture-no-module    | checks
 A "quoted" it's   | files   | fixture-shell        | prerelease
 """
 ROWS = [
@@ -34,7 +35,7 @@ ROWS = [
     ["qemu-x86_64", "program", "fixture-native-qemu", "matrix"],
     ["qemu-*", "program", "fixture-qemu", "matrix"],
     ["json", "module", "fixture-json", "checks"],
-    ["no_such_module", "module", "fixture-no-module", "checks"],
+    ["no_such.module", "module", "fixture-no-module", "checks"],
     ['A "quoted" it\'s', "files", "fixture-shell", "prerelease"],
 ]
 
@@ -137,9 +138,9 @@ class PythonReader(TableFixture):
         for names, said in (
                 (("sh", "json"), ""),
                 (("no-such-tool-here", "sh", "json"), "no-such-tool-here missing (apt-get install fixture-absent)"),
-                (("no_such_module", "no-such-tool-here"),
+                (("no_such.module", "no-such-tool-here"),
                  "no-such-tool-here missing (apt-get install fixture-absent); "
-                 "Debian's Python has no no_such_module (apt-get install fixture-no-module)")):
+                 f"{sys.executable} has no no_such.module (apt-get install fixture-no-module)")):
             with self.subTest(names=names):
                 self.assertEqual(tools.lacking(*names, reader=self.reader), said)
 

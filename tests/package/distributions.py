@@ -17,8 +17,6 @@ import subprocess
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from debian.deb822 import Deb822, PkgRelation
-
 from package.release import Fault
 
 JOBS = 2
@@ -239,6 +237,7 @@ def dpkg_buildflags(prefix, folder, debhelper, timeout):
 def packages_with_dependencies(roots):
     """The installed packages ROOTS and Debian's essential ones, and every
     installed package that they depend on, as dpkg knows them."""
+    from debian.deb822 import Deb822
     form = "Package: ${Package}\nEssential: ${Essential}\nProvides: ${Provides}\n" \
            "Pre-Depends: ${Pre-Depends}\nDepends: ${Depends}\n\n"
     listing = subprocess.run(["dpkg-query", "--show", f"--showformat={form}"],
@@ -267,6 +266,7 @@ def packages_with_dependencies(roots):
 def relations(field):
     """A field of relations to other packages (Depends, Provides), as
     python3-debian parses it: a list of alternatives for each relation."""
+    from debian.deb822 import PkgRelation
     return PkgRelation.parse_relations(field) if field.strip() else []
 
 

@@ -81,7 +81,7 @@ class DebChecks:
         comparisons.stripped(self.program)
 
     def test_notice_follows_the_link(self):
-        need(self, "jsonschema", "debian")
+        need(self, "jsonschema", "debian.deb822")
         copyright = self.unpacked / "usr" / "share" / "doc" / "altsum" / "copyright"
         release.bom_check(self.package, copyright, TOP / "build" / self.deb / "altsum.map", self.program)
         comparisons.notice_for_a_copy(self.package, copyright)

@@ -112,7 +112,7 @@ class RpmChecks:
             comparisons.stripped(program)
             kept = Path(work) / "program"
             shutil.copy(program, kept)
-            need(self, "jsonschema", "debian")
+            need(self, "jsonschema", "debian.deb822")
             release.bom_check(self.package, root / "usr/share/doc/altsum/NOTICE",
                               TOP / "build" / self.deb / "altsum.map", program)
             comparisons.notice_for_a_copy(self.package, root / "usr/share/doc/altsum/NOTICE")

@@ -67,7 +67,7 @@ class TarballChecks:
                             self.facts["program_mode"])
 
     def test_notice_follows_the_link(self):
-        need(self, "jsonschema", "debian")
+        need(self, "jsonschema", "debian.deb822")
         built = None
         if self.row["musl_from"] != "package":
             built = output(["sh", TOP / "cmake" / "musl-from-source.sh", self.row["musl"], self.row["triple"],
