@@ -65,6 +65,11 @@ from dataclasses import dataclass
 from components import (COMPONENTS, SYSTEM_LIBRARIES, Component, ExceptionOnly, FileParagraph, PublicDomain,
                         SourceExceptions, SourceNotice)
 
+# python3-debian's readers of Debian's records and copyright files
+# (debian.deb822, debian.copyright) are imported by the functions that read
+# them: a download's bill (notice.py download), made once for each download,
+# needs nothing but Python itself.
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ALTSUM_LICENCE = os.path.join(HERE, "..", "LICENSES", "MIT.txt")
 
@@ -87,11 +92,8 @@ def serial_number(bom):
 
 
 def sha(algorithm, path):
-    digest = hashlib.new(algorithm)
     with open(path, "rb") as file:
-        for block in iter(lambda: file.read(1 << 20), b""):
-            digest.update(block)
-    return digest.hexdigest()
+        return hashlib.file_digest(file, algorithm).hexdigest()
 
 
 def contact(maintainer):
@@ -243,13 +245,14 @@ def origins(paths):
     """Where each path came from. The map gives paths as the linker found
     them (/usr/bin/../lib/...); dpkg knows them as installed, before or
     after the /usr merge's links: both forms are asked, of one dpkg -S."""
+    from debian.deb822 import Deb822
     found = {}
     asked = {}
     for path in paths:
         built = os.path.dirname(os.path.dirname(os.path.realpath(path)))
         if os.path.isfile(os.path.join(built, "SOURCE")):
-            with open(os.path.join(built, "SOURCE")) as source:
-                fields = dict(line.rstrip("\n").split(": ", 1) for line in source if ": " in line)
+            with open(os.path.join(built, "SOURCE"), encoding="utf-8") as source:
+                fields = Deb822(source)
             maintainer, dsc = source_record(fields["Source"], fields["Version"])
             found[path] = Origin("", "source", fields["Version"], fields["Source"], fields["Version"],
                                  "", os.path.join(built, "copyright"), maintainer, dsc)
@@ -258,44 +261,56 @@ def origins(paths):
                 asked.setdefault(candidate, path)
     if not asked:
         return found
-    # dpkg -S fails when any path is unknown; the owners it found still count.
-    search = subprocess.run(["dpkg-query", "--search", "--", *asked], capture_output=True, text=True)
     owners = {}
-    for line in search.stdout.splitlines():
-        if line.startswith(("diversion ", "local diversion ")) or ": " not in line:
-            continue
-        package, path = line.split(": ", 1)
+    for path, packages in owners_of(asked).items():
         if path in asked:
-            owners.setdefault(asked[path], package.split(",")[0])
-    fields = ("${Package}\t${Architecture}\t${Version}\t${source:Package}\t${source:Version}"
-              "\t${Built-Using}\t${Maintainer}\n")
+            owners.setdefault(asked[path], packages[0])
     facts = {}
-    for line in run("dpkg-query", "-W", f"-f={fields}", *sorted(set(owners.values()))).splitlines():
-        package, architecture, version, source, source_version, built_using, maintainer = line.split("\t")
-        facts[package] = (architecture, version, source, source_version, built_using, maintainer)
-        facts[f"{package}:{architecture}"] = facts[package]
+    for record in installed(sorted(set(owners.values()))):
+        facts[record["Package"]] = facts[f"{record['Package']}:{record['Architecture']}"] = record
     for path, package in owners.items():
-        architecture, version, source, source_version, built_using, maintainer = facts[package]
-        name = package.split(":")[0]
-        found[path] = Origin(name, architecture, version, source, source_version, built_using,
-                             f"/usr/share/doc/{name}/copyright", maintainer,
-                             package_sha256(name, architecture, version))
+        record = facts[package]
+        name = record["Package"]
+        found[path] = Origin(name, record["Architecture"], record["Version"], record["Source"],
+                             record["Source-Version"], record["Built-Using"],
+                             f"/usr/share/doc/{name}/copyright", record["Maintainer"],
+                             package_sha256(name, record["Architecture"], record["Version"]))
     return found
 
 
-def records(text):
-    """apt-cache's records, each as its fields (a field's continuation lines
-    joined to it)."""
-    for block in text.split("\n\n"):
-        fields, name = {}, None
-        for line in block.splitlines():
-            if line[:1] in (" ", "\t") and name:
-                fields[name] += "\n" + line.strip()
-            elif ":" in line:
-                name, _, value = line.partition(":")
-                fields[name] = value.strip()
-        if fields:
-            yield fields
+def owners_of(paths):
+    """The installed packages that hold each of PATHS, as dpkg -S names
+    them (NAME or NAME:ARCH): {path: [package...]}, without the paths that
+    no package holds, which make dpkg fail while the owners it found still
+    count. Its lines are "PACKAGE[, PACKAGE...]: PATH", and a diversion's
+    "diversion by PACKAGE from: PATH", which names no owner."""
+    found = {}
+    paths = list(paths)
+    for start in range(0, len(paths), 200):
+        search = subprocess.run(["dpkg-query", "--search", "--", *paths[start:start + 200]],
+                                capture_output=True, text=True)
+        for line in search.stdout.splitlines():
+            owned = re.fullmatch(r"([^\s,:]+(?::[^\s,:]+)?(?:, [^\s,:]+(?::[^\s,:]+)?)*): (/.*)", line)
+            if owned:
+                found.setdefault(owned.group(2), []).extend(owned.group(1).split(", "))
+    return found
+
+
+# What installed() gives of each package: dpkg-query's fields by the names
+# of a record's fields.
+INSTALLED_FIELDS = {"Package": "Package", "Architecture": "Architecture", "Version": "Version",
+                    "Source": "source:Package", "Source-Version": "source:Version",
+                    "Built-Using": "Built-Using", "Maintainer": "Maintainer"}
+
+
+def installed(packages):
+    """dpkg's record of each of the installed PACKAGES, with the fields of
+    INSTALLED_FIELDS, each package's source and its version among them."""
+    from debian.deb822 import Deb822
+    if not packages:
+        return []
+    form = "".join(f"{name}: ${{{field}}}\n" for name, field in INSTALLED_FIELDS.items()) + "\n"
+    return list(Deb822.iter_paragraphs(run("dpkg-query", "--show", f"--showformat={form}", *packages)))
 
 
 def apt_cache(*arguments):
@@ -314,9 +329,10 @@ def apt_cache(*arguments):
 def package_sha256(name, architecture, version):
     """The SHA-256 that Debian's archive gives the package, from apt's
     record of it."""
+    from debian.deb822 import Packages
     package = name if architecture == "all" else f"{name}:{architecture}"
     shown = apt_cache("show", f"{package}={version}")
-    for record in records(shown):
+    for record in Packages.iter_paragraphs(shown, use_apt_pkg=False):
         if record.get("Version") == version and record.get("SHA256"):
             return record["SHA256"]
     raise Failure(f"apt has no record of {package} {version}, whose SHA-256 the bill of materials "
@@ -326,13 +342,13 @@ def package_sha256(name, architecture, version):
 def source_record(source, version):
     """The maintainer of Debian's source package, and its .dsc's SHA-256,
     from apt's record of the archive's sources."""
-    for record in records(apt_cache("showsrc", "--only-source", source)):
+    from debian.deb822 import Sources
+    for record in Sources.iter_paragraphs(apt_cache("showsrc", "--only-source", source), use_apt_pkg=False):
         if record.get("Version") != version:
             continue
-        for line in record.get("Checksums-Sha256", "").splitlines():
-            digest, _, name = line.partition(" ")
-            if name.endswith(".dsc"):
-                return record["Maintainer"], digest
+        for file in record.get("Checksums-Sha256", []):
+            if file["name"].endswith(".dsc"):
+                return record["Maintainer"], file["sha256"]
     raise Failure(f"apt has no record of Debian's source {source} {version}, whose .dsc's SHA-256 the "
                   "bill of materials gives: it needs a deb-src line and apt-get update (.ci/run adds one)")
 
@@ -345,12 +361,20 @@ def claimed_by(name, origin):
             continue
         if fnmatch.fnmatchcase(origin.source, component.source):
             return component, origin.source_version
-        # Built-Using: "name (= version), name (= version)"
-        for used in filter(None, (u.strip() for u in origin.built_using.split(","))):
-            source, _, version = used.partition(" (= ")
+        for source, version in built_using(origin):
             if fnmatch.fnmatchcase(source, component.source):
-                return component, version.rstrip(")")
+                return component, version
     return None, None
+
+
+def built_using(origin):
+    """The sources, and their versions, that the package's Built-Using
+    names: what it was built with, beside its own source."""
+    from debian.deb822 import PkgRelation
+    if not origin.built_using.strip():
+        return []
+    return [(used["name"], used["version"][1]) for alternatives in PkgRelation.parse_relations(origin.built_using)
+            for used in alternatives if used["version"]]
 
 
 def components_linked(inputs, build_dir, sources=None, target=""):
@@ -657,8 +681,6 @@ def summary(linked):
 
 
 def copyright_of(origin):
-    # Only the notices read copyright files: the rest of this module needs
-    # nothing but Python itself.
     from debian.copyright import Copyright
     with open(origin.copyright, encoding="utf-8") as file:
         return Copyright(file, strict=False)
@@ -1017,8 +1039,7 @@ def part_properties(each):
         return []
     source = each.origin.source
     if each.version != each.origin.source_version:
-        source = next(used.partition(" (= ")[0] for used in each.origin.built_using.split(", ")
-                      if used.endswith(f"(= {each.version})"))
+        source = next(name for name, version in built_using(each.origin) if version == each.version)
     return [{"name": "altsum:source-version", "value": f"{source} {each.version}"},
             {"name": "altsum:package-version", "value": f"{each.origin.package} {each.origin.version}"}]
 

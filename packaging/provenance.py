@@ -26,10 +26,11 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 
-from notice import Failure, apt_cache, records, source_record
+from debian.deb822 import Packages
+
+from notice import Failure, apt_cache, installed, owners_of, source_record
 
 STATEMENT = "https://in-toto.io/Statement/v1"
 PREDICATE = "https://slsa.dev/provenance/v1"
@@ -80,22 +81,7 @@ def owners(paths):
     forms = {p for path in paths for p in (os.path.normpath(path), os.path.realpath(path))}
     # dpkg may know a file by its path before the /usr merge.
     asked = sorted(forms | {p[len("/usr"):] for p in forms if re.match(r"/usr/(s?bin|lib)/", p)})
-    found = set()
-    for start in range(0, len(asked), 200):
-        done = subprocess.run(["dpkg-query", "--search", "--", *asked[start:start + 200]],
-                              capture_output=True, text=True)
-        for line in done.stdout.splitlines():
-            if ": " in line and not line.startswith(("diversion ", "local diversion ")):
-                found.update(p.strip() for p in line.split(": ", 1)[0].split(","))
-    return found
-
-
-def installed(packages):
-    """(name, architecture, version, source, source version) of each."""
-    fields = "${Package}\t${Architecture}\t${Version}\t${source:Package}\t${source:Version}\n"
-    done = subprocess.run(["dpkg-query", "-W", f"-f={fields}", *sorted(packages)],
-                          capture_output=True, text=True, check=True)
-    return sorted({tuple(line.split("\t")) for line in done.stdout.splitlines()})
+    return {package for packages in owners_of(asked).values() for package in packages}
 
 
 def sources_built(builds):
@@ -112,9 +98,9 @@ def archive_sha256s(packages):
     """The SHA-256 that Debian's archive gives each of PACKAGES, from apt's
     records, asked for all at once: {(name, architecture, version): sum}."""
     asked = [f"{name}={version}" if architecture == "all" else f"{name}:{architecture}={version}"
-             for name, architecture, version, _, _ in packages]
+             for name, architecture, version in packages]
     found = {}
-    for record in records(apt_cache("show", *asked)):
+    for record in Packages.iter_paragraphs(apt_cache("show", *asked), use_apt_pkg=False):
         key = (record.get("Package"), record.get("Architecture"), record.get("Version"))
         if record.get("SHA256"):
             found.setdefault(key, record["SHA256"])
@@ -129,9 +115,10 @@ def resolved_dependencies(source_archive, archive_sum, commit, builds, notice_so
     # The notices' reader of Debian's copyright files.
     import debian.copyright
     files.append(debian.copyright.__file__)
-    packages = installed(owners(files))
+    packages = sorted({(record["Package"], record["Architecture"], record["Version"])
+                       for record in installed(sorted(owners(files)))})
     digests = archive_sha256s(packages)
-    for name, architecture, version, _, _ in packages:
+    for name, architecture, version in packages:
         dependency = {"uri": f"pkg:deb/debian/{name}@{version}?arch={architecture}",
                       "name": name if architecture == "all" else f"{name}:{architecture}",
                       "annotations": {"version": version}}

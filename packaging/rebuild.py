@@ -38,11 +38,8 @@ class Failure(Exception):
 
 
 def sha256(path):
-    digest = hashlib.sha256()
     with open(path, "rb") as file:
-        for block in iter(lambda: file.read(1 << 20), b""):
-            digest.update(block)
-    return digest.hexdigest()
+        return hashlib.file_digest(file, "sha256").hexdigest()
 
 
 def sums(folder):
@@ -77,6 +74,7 @@ def missing_packages(statement):
     """Each Debian package that the provenance names and this machine lacks,
     or has at another version: (package, the provenance's version, this
     machine's, or None)."""
+    from debian.deb822 import Deb822
     wanted = []
     for dependency in statement["predicate"]["buildDefinition"].get("resolvedDependencies", []):
         uri = dependency.get("uri", "")
@@ -84,14 +82,14 @@ def missing_packages(statement):
             wanted.append((dependency["name"], dependency["annotations"]["version"]))
     if not wanted:
         return []
-    done = subprocess.run(["dpkg-query", "-W", "-f=${Package}:${Architecture}\t${Version}\t${db:Status-Abbrev}\n",
-                           *(name for name, _ in wanted)], capture_output=True, text=True)
+    form = "Package: ${Package}:${Architecture}\nVersion: ${Version}\nStatus: ${db:Status-Abbrev}\n\n"
+    done = subprocess.run(["dpkg-query", "--show", f"--showformat={form}", *(name for name, _ in wanted)],
+                          capture_output=True, text=True)
     have = {}
-    for line in done.stdout.splitlines():
-        package, version, status = line.split("\t")
-        if status.startswith("ii"):
-            have[package] = version
-            have[package.replace(":all", "")] = version
+    for record in Deb822.iter_paragraphs(done.stdout):
+        if record["Status"].startswith("ii"):
+            have[record["Package"]] = record["Version"]
+            have[record["Package"].replace(":all", "")] = record["Version"]
     return [(name, version, have.get(name)) for name, version in wanted if have.get(name) != version]
 
 

@@ -45,6 +45,9 @@ import sys
 import uuid
 from urllib.parse import parse_qs, urlparse
 
+# python3-debian's readers of Debian's records (debian.deb822,
+# debian.copyright), and jsonschema, are imported by the checks that use
+# them, so that a machine without them can still say so.
 SCHEMAS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cyclonedx")
 # The namespace of the bills' serial numbers (UUIDs of version 5, RFC 9562),
 # as packaging/notice.py gives them.
@@ -73,15 +76,15 @@ def schema_errors(bom):
 
 def notice_components(path):
     """The "NAME VERSION" lines of the notice's Components part. A .deb's
-    copyright file gives that part in its first paragraph's Comment, each
-    line quoted by a blank."""
+    copyright file gives that part in its first paragraph's Comment."""
+    from debian.copyright import parse_multiline_as_lines
+    from debian.deb822 import Deb822
     with open(path, encoding="utf-8") as file:
-        lines = file.read().splitlines()
-    if lines and lines[0].startswith("Format:"):
-        comment = next(n for n, line in enumerate(lines) if line.startswith("Comment:"))
-        end = lines.index("", comment)
-        lines = [lines[comment][len("Comment: "):]] + [
-            "" if line == " ." else line[1:] for line in lines[comment + 1:end]]
+        text = file.read()
+    lines = text.splitlines()
+    if text.startswith("Format:"):
+        header = next(Deb822.iter_paragraphs(text.splitlines(keepends=True)))
+        lines = parse_multiline_as_lines(header.get("Comment", ""))
     if "Components" not in lines:
         return None
     start = lines.index("Components") + 1
@@ -249,11 +252,8 @@ def the_program(bom):
 
 
 def sha(algorithm, path):
-    digest = hashlib.new(algorithm)
     with open(path, "rb") as file:
-        for block in iter(lambda: file.read(1 << 20), b""):
-            digest.update(block)
-    return digest.hexdigest()
+        return hashlib.file_digest(file, algorithm).hexdigest()
 
 
 def program_problems(bom, program):
@@ -303,20 +303,6 @@ def download_problems(bom, path):
     return problems
 
 
-def records(text):
-    """apt's records, each as its fields (continuation lines joined)."""
-    for block in text.split("\n\n"):
-        fields, name = {}, None
-        for line in block.splitlines():
-            if line[:1] in (" ", "\t") and name:
-                fields[name] += "\n" + line.strip()
-            elif ":" in line:
-                name, _, value = line.partition(":")
-                fields[name] = value.strip()
-        if fields:
-            yield fields
-
-
 @functools.lru_cache(maxsize=None)
 def apt_cache(*arguments):
     """apt-cache's answer, from a cache of apt's lists kept beside the one
@@ -340,14 +326,15 @@ def parsed_purl(purl):
 def installed(purl):
     """dpkg's record of the package that PURL names, which must be
     installed at the purl's version."""
+    from debian.deb822 import Deb822
     name, version, architecture = parsed_purl(purl)
     package = name if architecture == "all" else f"{name}:{architecture}"
-    found = dpkg("dpkg-query", "-W",
-                 "-f=${Version}\t${Maintainer}\t${source:Package}\t${source:Version}\t${Built-Using}",
-                 package).split("\t")
-    if found[0] != version:
-        raise Problem(f"{purl}: this machine has {package} {found[0] or '(none)'}")
-    return package, dict(zip(("version", "maintainer", "source", "source_version", "built_using"), found))
+    form = ("Version: ${Version}\nMaintainer: ${Maintainer}\nSource: ${source:Package}\n"
+            "Source-Version: ${source:Version}\nBuilt-Using: ${Built-Using}\n")
+    found = Deb822(dpkg("dpkg-query", "--show", f"--showformat={form}", package).splitlines(keepends=True))
+    if found.get("Version") != version:
+        raise Problem(f"{purl}: this machine has {package} {found.get('Version') or '(none)'}")
+    return package, found
 
 
 @functools.lru_cache(maxsize=None)
@@ -364,27 +351,32 @@ def contact_of(maintainer):
 def part_problems(part):
     """A part's supplier, hash and versions, each against dpkg's or apt's
     record of the package (or source) that its purl names."""
+    from debian.deb822 import Packages, PkgRelation, Sources
     purl = part.get("purl", "")
     name, version, architecture = parsed_purl(purl)
     properties = {p.get("name"): p.get("value") for p in part.get("properties", [])}
     if architecture == "source":
         shown = apt_cache("showsrc", "--only-source", name)
-        record = next((r for r in records(shown) if r.get("Version") == version), None)
+        record = next((r for r in Sources.iter_paragraphs(shown, use_apt_pkg=False)
+                       if r.get("Version") == version), None)
         if record is None:
             return [f"{purl}: apt has no record of Debian's source {name} {version}"]
         maintainer = record["Maintainer"]
-        digest = next((line.split()[0] for line in record.get("Checksums-Sha256", "").splitlines()
-                       if line.endswith(".dsc")), None)
+        digest = next((file["sha256"] for file in record.get("Checksums-Sha256", [])
+                       if file["name"].endswith(".dsc")), None)
         versions = {version: name}
     else:
         package, record = installed(purl)
-        maintainer = record["maintainer"]
+        maintainer = record["Maintainer"]
         shown = apt_cache("show", f"{package}={version}")
-        digest = next((r.get("SHA256") for r in records(shown) if r.get("Version") == version), None)
-        versions = {record["source_version"]: record["source"]}
-        for used in filter(None, (u.strip() for u in record["built_using"].split(","))):
-            source, _, used_version = used.partition(" (= ")
-            versions.setdefault(used_version.rstrip(")"), source)
+        digest = next((r.get("SHA256") for r in Packages.iter_paragraphs(shown, use_apt_pkg=False)
+                       if r.get("Version") == version), None)
+        versions = {record["Source-Version"]: record["Source"]}
+        if record["Built-Using"]:
+            for alternatives in PkgRelation.parse_relations(record["Built-Using"]):
+                for used in alternatives:
+                    if used["version"]:
+                        versions.setdefault(used["version"][1], used["name"])
     problems = []
     if architecture != "source":
         copyright = f"/usr/share/doc/{name}/copyright"

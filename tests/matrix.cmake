@@ -44,6 +44,7 @@
 # build/test-all/CPU), whose output is in CTest's log of its build test. All these tests
 # carry the label "matrix".
 
+include(${PROJECT_SOURCE_DIR}/cmake/tools.cmake)
 set(matrix_dir ${PROJECT_SOURCE_DIR}/build/test-all)
 set(build_preset sh ${CMAKE_CURRENT_SOURCE_DIR}/build-preset.sh)
 
@@ -77,21 +78,16 @@ function(add_preset_build name preset cpu dir)
         FIXTURES_REQUIRED matrix.table LABELS matrix TIMEOUT ${build_timeout})
 endfunction()
 
-# Sets out to the Debian package that has PROGRAM, which a row needs; a
-# program of the CPU's cross toolchain comes with its TOOLCHAIN package.
+# Sets out to the Debian package that has PROGRAM, which a row needs: a
+# program of the CPU's cross toolchain comes with its TOOLCHAIN package (the
+# table of Linux CPUs'), any other with the one that the table of tools
+# gives it.
 function(debian_package_of program triple toolchain out)
-    if(program MATCHES "^qemu-")
-        set(package qemu-user)
-    elseif(program MATCHES "^wine")
-        set(package wine)
-    elseif(program MATCHES "^x86_64-w64-mingw32-")
-        set(package g++-mingw-w64-x86-64)
-    elseif(program STREQUAL "clang++")
-        set(package clang)
-    elseif(triple AND program MATCHES "^${triple}-")
+    if(triple AND program MATCHES "^${triple}-")
         set(package ${toolchain})
     else()
-        set(package ${program})
+        altsum_tools(found find ${program})
+        list(GET found 2 package)
     endif()
     set(${out} ${package} PARENT_SCOPE)
 endfunction()
@@ -111,7 +107,11 @@ function(add_matrix_row name)
         toolchain cpu_toolchain)
     set(emulator ${arg_RUN_WITH})
     set(launcher ${arg_RUN_WITH})
-    list(GET launcher 0 launcher_program)
+    # The program that runs the row's programs, where one does.
+    set(launcher_program)
+    if(launcher)
+        list(GET launcher 0 launcher_program)
+    endif()
     if(arg_MODEL)
         list(INSERT launcher 1 -cpu ${arg_MODEL})
     endif()

@@ -13,32 +13,32 @@
 # after the rest, the matrix among them. A machine that
 # lacks a tool that they run has package.not_run in their place, naming the
 # Debian packages it lacks.
-# Each tool, and its Debian package; and each CPU's toolchain.
-set(package_tools dpkg-shlibdeps dpkg-dev lintian lintian rpmbuild rpm rpmlint rpmlint cpio cpio
-    wixl wixl msiinfo msitools msiextract msitools faketime faketime wine wine mandoc mandoc
-    man man-db wrestool icoutils unzip unzip git git file file
-    x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64 clang++ clang
-    make make debugedit debugedit unshare util-linux setpriv util-linux taskset util-linux)
+# What they need: the programs and the modules of Debian's Python that the
+# table of tools (cmake/tools.txt) says the release needs, each with its
+# Debian package; and each CPU's toolchain.
+altsum_tools(package_tools needed-by release)
 altsum_linux_cpus(package_cpus)
 foreach(deb IN LISTS package_cpus)
     altsum_linux_cpu(deb ${deb} FOUND found triple triple toolchain toolchain)
-    list(APPEND package_tools ${triple}-g++ ${toolchain})
+    list(APPEND package_tools ${triple}-g++ program ${toolchain})
 endforeach()
 set(missing_packages)
 while(package_tools)
-    list(POP_FRONT package_tools tool package)
-    find_program(package_tool_${tool} ${tool} NO_CACHE)
-    if(NOT package_tool_${tool})
+    list(POP_FRONT package_tools tool kind package)
+    set(failed FALSE)
+    if(kind STREQUAL "program")
+        find_program(package_tool_${tool} ${tool} NO_CACHE)
+        if(NOT package_tool_${tool})
+            set(failed TRUE)
+        endif()
+    elseif(kind STREQUAL "module")
+        execute_process(COMMAND /usr/bin/python3 -c "import ${tool}" RESULT_VARIABLE failed
+            OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    if(failed)
         list(APPEND missing_packages ${package})
     endif()
 endwhile()
-foreach(module debian jsonschema)
-    execute_process(COMMAND /usr/bin/python3 -c "import ${module}" RESULT_VARIABLE failed
-        OUTPUT_QUIET ERROR_QUIET)
-    if(failed)
-        list(APPEND missing_packages python3-${module})
-    endif()
-endforeach()
 if(missing_packages)
     list(REMOVE_DUPLICATES missing_packages)
     list(JOIN missing_packages " " missing_packages)

@@ -38,6 +38,10 @@ import sys
 import unittest
 
 SKIPPED = 77
+# The folders that the tests import from, for every module alike: tests/,
+# and packaging/, whose scripts the checks hold to their verdicts.
+TESTS = os.path.dirname(os.path.abspath(__file__))
+IMPORTED_FROM = [TESTS, os.path.join(os.path.dirname(TESTS), "packaging")]
 
 
 def matches(test_id, pattern):
@@ -121,7 +125,7 @@ def main(argv):
     parser.add_argument("names", nargs="+", metavar="NAME")
     args = parser.parse_args(argv)
 
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    sys.path[:0] = IMPORTED_FROM
     loader = unittest.TestLoader()
     tests = list(each_test(loader.loadTestsFromNames(args.names)))
     # What failed to load is shown as it failed, not as a pattern that

@@ -4,36 +4,23 @@
 links that take files of this machine's own packages, so that dpkg and apt
 answer for them as they do for a real link, and the notice step run on
 them; each test skips, naming the Debian package, where one is missing."""
-import importlib.util
 import os
 import platform
 import subprocess
-import sys
 import unittest
+
+import tools
 
 TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TOP = os.path.dirname(TESTS)
 NOTICE_PY = os.path.join(TOP, "packaging", "notice.py")
 PYTHON = "/usr/bin/python3"
 AUTHOR = "Fixture Maintainers <fixture@example.org>"
-for folder in (os.path.join(TOP, "packaging"), TESTS):
-    if folder not in sys.path:
-        sys.path.insert(0, folder)
 
 # The install command of what a fixture needs, by what dpkg calls it.
 INSTALL = {
     "musl-dev:armhf": "dpkg --add-architecture armhf; apt-get update; apt-get install musl-dev:armhf",
 }
-
-
-def require_modules(test, modules):
-    """Skips the test, naming every Debian package of MODULES (a module's
-    name, and its package's) that is missing."""
-    missing = {module: package for module, package in modules.items()
-               if importlib.util.find_spec(module) is None}
-    if missing:
-        test.skipTest(f"no Python module {', '.join(missing)} "
-                      f"(apt-get install {' '.join(missing.values())})")
 
 
 def architecture():
@@ -54,7 +41,7 @@ def owned(test, package, name):
 def native_libgcc(test):
     found = subprocess.run(["g++", "-print-libgcc-file-name"], capture_output=True, text=True)
     if found.returncode != 0 or not os.path.isfile(found.stdout.strip()):
-        test.skipTest("no libgcc.a of g++ (apt-get install g++)")
+        test.skipTest(f"no libgcc.a of g++ (apt-get install {tools.package_of('g++')})")
     return found.stdout.strip()
 
 
@@ -130,12 +117,11 @@ def run_notice(work, name, format, *extra, program="/bin/true"):
 
 class Fixtures(unittest.TestCase):
     """A test with a folder of its own, and what it needs of this machine:
-    the Python modules of MODULES, above all."""
-    # A package of packaging/ is named debian too: the module is the test.
-    MODULES = {"debian.copyright": "python3-debian"}
+    the modules of Debian's Python of MODULES, above all."""
+    MODULES = ("debian.deb822",)
 
     def setUp(self):
-        require_modules(self, self.MODULES)
+        tools.need(self, *self.MODULES)
         import tempfile
         self.folder = tempfile.TemporaryDirectory(prefix="altsum-notice-")
         self.addCleanup(self.folder.cleanup)

@@ -10,6 +10,7 @@ import tempfile
 import unittest
 
 import baseline_attributes
+import linux_cpus
 
 
 class BaselineAttributes(unittest.TestCase):
@@ -33,14 +34,13 @@ class BaselineAttributes(unittest.TestCase):
                           "objects record"])
 
     def test_programs_built_for_the_baseline_and_past_it(self):
-        # case: row, triple, its cross compiler's package, flags past the baseline
-        cases = [("armhf", "arm-linux-gnueabihf", "gcc-arm-linux-gnueabihf",
-                  ["-march=armv8-a", "-mfpu=neon-fp-armv8"]),
-                 ("mipsel", "mipsel-linux-gnu", "gcc-mipsel-linux-gnu", ["-mdsp"]),
-                 ("riscv64", "riscv64-linux-gnu", "gcc-riscv64-linux-gnu",
-                  ["-march=rv64gcv"])]
-        for row, triple, package, past in cases:
+        # case: row, flags past the baseline
+        cases = [("armhf", ["-march=armv8-a", "-mfpu=neon-fp-armv8"]), ("mipsel", ["-mdsp"]),
+                 ("riscv64", ["-march=rv64gcv"])]
+        for row, past in cases:
             with self.subTest(row):
+                cpu = linux_cpus.row("deb", row)
+                triple, package = cpu["triple"], cpu["toolchain"]
                 baseline = self.program(triple, package)
                 self.assertEqual(baseline_attributes.check(row, triple, [baseline]), [])
                 drifted = self.program(triple, package, *past)

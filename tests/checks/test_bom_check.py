@@ -21,7 +21,7 @@ class BillOfALink(Fixtures):
     """The bill of the fixture link that takes crti.o, libgcc.a(cpuinfo.o)
     and libc.so.6, with /bin/true for the program (it needs libc.so.6
     alone), describing a small download beside it."""
-    MODULES = {**Fixtures.MODULES, "jsonschema": "python3-jsonschema"}
+    MODULES = (*Fixtures.MODULES, "jsonschema")
 
     def setUp(self):
         super().setUp()
@@ -262,11 +262,13 @@ class BillOfACrossLink(Fixtures):
     MODULES = BillOfALink.MODULES
 
     def test_versions_of_a_cross_toolchains_parts(self):
+        from debian.deb822 import PkgRelation
         libgcc = owned(self, "libgcc-12-dev-armhf-cross", "libgcc.a")
         start_up = owned(self, "libc6-dev-armhf-cross", "crti.o")
         built_using = subprocess.run(["dpkg-query", "-W", "-f=${Built-Using}", "libgcc-12-dev-armhf-cross"],
                                      capture_output=True, text=True, check=True).stdout
-        gcc = dict(u.strip().rstrip(")").split(" (= ") for u in built_using.split(","))["gcc-12"]
+        gcc = next(used["version"][1] for alternatives in PkgRelation.parse_relations(built_using)
+                   for used in alternatives if used["name"] == "gcc-12")
         write_map(os.path.join(self.work, "cross.map"), self.build, [f"{libgcc}(_udivsi3.o)"], (),
                   [start_up, libgcc])
         self.notice("cross", "text")

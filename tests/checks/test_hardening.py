@@ -6,15 +6,14 @@ whose compile command lacks a flag of Debian's, or that is linked without
 one of its marks, fails, saying which."""
 import json
 import os
-import shutil
 import subprocess
 import tempfile
 import unittest
 
 import hardening
+import tools
 
-NEEDED = [("dpkg-buildflags", "dpkg-dev"), ("dpkg-architecture", "dpkg-dev"),
-          ("g++", "g++"), ("readelf", "binutils")]
+NEEDED = ("dpkg-buildflags", "dpkg-architecture", "g++", "readelf")
 
 
 def debian(kind):
@@ -26,9 +25,9 @@ def debian(kind):
 class HardeningCheck(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = [package for program, package in NEEDED if shutil.which(program) is None]
+        missing = tools.lacking(*NEEDED)
         if missing:
-            raise unittest.SkipTest(f"apt-get install {' '.join(sorted(set(missing)))}")
+            raise unittest.SkipTest(missing)
         cls.deb = subprocess.run(["dpkg", "--print-architecture"], check=True,
                                  capture_output=True, text=True).stdout.strip()
         cls.triple = subprocess.run(["dpkg-architecture", "-qDEB_HOST_GNU_TYPE"], check=True,

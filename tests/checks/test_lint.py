@@ -5,12 +5,12 @@ files, committed or not, and the sources that include a changed header,
 which is checked only where it is compiled; on a git repository of its
 own."""
 import os
-import shutil
 import subprocess
 import tempfile
 import unittest
 
 import lint
+import tools
 
 FILES = {"src/sum.h": "int sum(int);\n",
          "src/sum.cpp": '#include "sum.h"\nint sum(int n) { return n; }\n',
@@ -22,8 +22,7 @@ FILES = {"src/sum.h": "int sum(int);\n",
 
 class ChangedFiles(unittest.TestCase):
     def setUp(self):
-        if shutil.which("git") is None:
-            self.skipTest("no git (apt-get install git)")
+        tools.need(self, "git")
         work = tempfile.TemporaryDirectory()
         self.addCleanup(work.cleanup)
         self.repo = work.name

@@ -7,12 +7,12 @@ nothing, and a CPU without a row an error, not the values of another.
 Each case reads a small table of its own with the real readers
 (table_fixture)."""
 import os
-import shutil
 import subprocess
 import tempfile
 import unittest
 
 import linux_cpus
+import tools
 from checks import table_fixture
 
 # A row whose values are what a shell's or CMake's quoting could lose.
@@ -67,8 +67,7 @@ class CMakeReader(TableFixture):
     def read(self, deb):
         """The columns as altsum_linux_cpu gives them, one a line after the
         found flag."""
-        if shutil.which("cmake") is None:
-            self.skipTest("no cmake (apt-get install cmake)")
+        tools.need(self, "cmake")
         out = os.path.join(self.folder, "values")
         pairs = " ".join(f"{name} value_{name}" for name in COLUMNS)
         writes = "".join(f'file(APPEND {out} "${{value_{name}}}\\n")\n' for name in COLUMNS)

@@ -15,6 +15,7 @@ from checks.fixtures import TOP, Fixtures, owned, write_map
 import bom_check
 import components
 import notice
+import tools
 
 MUSL_MEMCPY_NOTICE = """/*
  * Copyright (C) 2008 A Fixture Holder
@@ -265,6 +266,9 @@ class MinGWNotice(Fixtures):
 class ClaimedBy(unittest.TestCase):
     """Which component claims an input, at which version: by the source of
     its package, or, for a cross toolchain's, by its Built-Using."""
+
+    def setUp(self):
+        tools.need(self, "debian.deb822")
 
     def test_claims(self):
         cross_libc = dict(package="libc6-dev-armhf-cross", architecture="all", version="2.36-8cross1",

@@ -10,6 +10,7 @@ import subprocess
 import tempfile
 import time
 
+import tools
 from e2e import program
 
 
@@ -61,7 +62,9 @@ def run_at_terminal(keys, stdin=None, stderr=None):
 
 def tmux_missing():
     """Why the console cases cannot run here, or None."""
-    return None if shutil.which("tmux") else "tmux is not installed (apt-get install tmux)"
+    if shutil.which("tmux"):
+        return None
+    return f"tmux is not installed (apt-get install {tools.package_of('tmux')})"
 
 
 class Console:

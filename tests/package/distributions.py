@@ -237,17 +237,18 @@ def dpkg_buildflags(prefix, folder, debhelper, timeout):
 def packages_with_dependencies(roots):
     """The installed packages ROOTS and Debian's essential ones, and every
     installed package that they depend on, as dpkg knows them."""
-    listing = subprocess.run(
-        ["dpkg-query", "-W", "-f", "${Package}\t${Essential}\t${Provides}\t${Pre-Depends}, ${Depends}\n"],
-        capture_output=True, text=True, check=True).stdout
+    from debian.deb822 import Deb822
+    form = "Package: ${Package}\nEssential: ${Essential}\nProvides: ${Provides}\n" \
+           "Pre-Depends: ${Pre-Depends}\nDepends: ${Depends}\n\n"
+    listing = subprocess.run(["dpkg-query", "--show", f"--showformat={form}"],
+                             capture_output=True, text=True, check=True).stdout
     depends, provided, wanted = {}, {}, list(roots)
-    for line in listing.splitlines():
-        name, essential, provides, dependencies = line.split("\t")
-        depends[name] = dependencies
-        for virtual in provides.split(","):
-            if virtual.strip():
-                provided.setdefault(re.split(r"[\s(:]", virtual.strip())[0], []).append(name)
-        if essential == "yes":
+    for record in Deb822.iter_paragraphs(listing):
+        name = record["Package"]
+        depends[name] = relations(record["Pre-Depends"]) + relations(record["Depends"])
+        for virtual in relations(record["Provides"]):
+            provided.setdefault(virtual[0]["name"], []).append(name)
+        if record["Essential"] == "yes":
             wanted.append(name)
     found = set()
     while wanted:
@@ -255,11 +256,18 @@ def packages_with_dependencies(roots):
         if name in found:
             continue
         found.add(name)
-        for alternatives in depends.get(name, "").split(","):
-            names = [re.split(r"[\s(:]", a.strip())[0] for a in alternatives.split("|") if a.strip()]
+        for alternatives in depends.get(name, []):
+            names = [alternative["name"] for alternative in alternatives]
             installed = [n for n in names if n in depends] or [p for n in names for p in provided.get(n, [])]
             wanted.extend(installed[:1])
     return sorted(found & set(depends))
+
+
+def relations(field):
+    """A field of relations to other packages (Depends, Provides), as
+    python3-debian parses it: a list of alternatives for each relation."""
+    from debian.deb822 import PkgRelation
+    return PkgRelation.parse_relations(field) if field.strip() else []
 
 
 def minimal_path(folder, roots=MINIMAL_ROOT):

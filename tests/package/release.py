@@ -2,59 +2,32 @@
 # SPDX-License-Identifier: MIT
 """What the packaging check's modules share: where the release and the
 matrix's programs are, what the release's builds say they pack (each
-build's altsum-facts.sh), the rows of the table of Linux CPUs (read by its
-one reader, cmake/linux-cpus.sh), and the running of outside tools, whose
-absence names the Debian package that has them."""
+build's altsum-facts.sh), and the running of outside tools, whose absence
+names the Debian package that has them. The table of Linux CPUs is
+linux_cpus's (tests/linux_cpus.py)."""
 import os
 import shlex
-import shutil
 import subprocess
 import unittest
 from pathlib import Path
+
+import tools
 
 TOP = Path(__file__).resolve().parents[2]
 DIST = TOP / "build" / "dist"
 # Where the test matrix builds its rows (tests/matrix.cmake): the programs
 # that ship must be, byte for byte, those that it ran.
 MATRIX = TOP / "build" / "test-all"
-CPU_READER = TOP / "cmake" / "linux-cpus.sh"
-
-# The Debian package of each outside tool that a check runs.
-PACKAGE_OF = {
-    "ar": "binutils", "clang": "clang", "cmake": "cmake", "cpack": "cmake", "cpio": "cpio",
-    "debugedit": "debugedit", "dpkg-buildflags": "dpkg-dev", "dpkg-deb": "dpkg",
-    "dpkg-parsechangelog": "dpkg-dev", "faketime": "faketime", "file": "file",
-    "git": "git", "identify": "imagemagick", "import": "imagemagick",
-    "lintian": "lintian", "man": "man-db", "mandoc": "mandoc", "msibuild": "msitools",
-    "msiextract": "msitools", "msiinfo": "msitools", "ninja": "ninja-build", "nm": "binutils",
-    "readelf": "binutils", "rpm": "rpm", "rpmlint": "rpmlint", "strings": "binutils",
-    "strip": "binutils", "unzip": "unzip", "wine": "wine", "wineboot": "wine", "winepath": "wine",
-    "wineserver": "wine", "wixl": "wixl", "wrestool": "icoutils",
-    "x86_64-w64-mingw32-objdump": "binutils-mingw-w64-x86-64", "xdotool": "xdotool",
-    "xev": "x11-utils", "xprop": "x11-utils", "Xvfb": "xvfb", "zipinfo": "unzip",
-}
 
 
 class Fault(AssertionError):
     """What a check found wrong: what it expected, and what it found."""
 
 
-def need(test, *tools):
-    """Skips TEST, naming the Debian packages to install, where some of TOOLS
-    are not on PATH."""
-    missing = [tool for tool in tools if shutil.which(tool) is None]
-    if missing:
-        packages = " ".join(dict.fromkeys(PACKAGE_OF[tool] for tool in missing))
-        test.skipTest(f"{', '.join(missing)} missing (apt-get install {packages})")
-
-
-def need_modules(test, **modules):
-    """Skips TEST where Debian's Python lacks one of MODULES (name: package)."""
-    for module, package in modules.items():
-        found = subprocess.run(["/usr/bin/python3", "-c", f"import {module}"],
-                               capture_output=True).returncode == 0
-        if not found:
-            test.skipTest(f"Debian's Python has no {module} (apt-get install {package})")
+# Skips a test, naming the Debian packages to install, where this machine
+# lacks some of the outside tools that it runs: need(test, *names), by the
+# table of tools (tests/tools.py), which gives each tool's package.
+need = tools.need
 
 
 def run(args, *, check=True, **options):
@@ -73,30 +46,13 @@ def output(args, **options):
 
 def shell_values(text):
     """The values of shell assignments, one a line (NAME='VALUE', as the
-    facts and the table's reader write them), by shlex, which parses the
-    shell's quoting."""
+    facts write them), by shlex, which parses the shell's quoting."""
     values = {}
     for line in text.splitlines():
         if line and not line.startswith("#"):
             name, _, value = shlex.split(line)[0].partition("=")
             values[name] = value
     return values
-
-
-def cpu_row(column, value, reader=CPU_READER):
-    """The row of the table of Linux CPUs whose COLUMN is VALUE, as a dict of
-    its columns. A CPU without a row is a Fault that names it: never another
-    row's values, nor none."""
-    done = subprocess.run(["sh", str(reader), "row", column, value], capture_output=True, text=True)
-    row = shell_values(done.stdout) if done.returncode == 0 else {}
-    if row.get(column) != value:
-        raise Fault(f"the table of Linux CPUs has no CPU whose {column} is {value}: "
-                    f"{done.stderr.strip() or 'its reader gave no row'}")
-    return row
-
-
-def cpus(column="deb", reader=CPU_READER):
-    return output(["sh", reader, "column", column]).split()
 
 
 def facts(platform):

@@ -14,8 +14,9 @@ import unittest
 from pathlib import Path
 
 import hardening
+import linux_cpus
 from package import comparisons, release
-from package.release import DIST, MATRIX, TOP, cpu_row, facts, need, output
+from package.release import DIST, MATRIX, TOP, facts, need, output
 
 LISTING = [
     "./", "./usr/", "./usr/bin/", "./usr/bin/altsum", "./usr/share/", "./usr/share/doc/",
@@ -32,7 +33,7 @@ class DebChecks:
 
     @classmethod
     def setUpClass(cls):
-        cls.row = cpu_row("deb", cls.deb)
+        cls.row = linux_cpus.row("deb", cls.deb)
         cls.facts = facts(cls.deb)
         cls.package = DIST / f"altsum_{cls.facts['version']}_{cls.deb}.deb"
         cls.work = tempfile.TemporaryDirectory(prefix=f"altsum-deb-{cls.deb}-")
@@ -80,7 +81,7 @@ class DebChecks:
         comparisons.stripped(self.program)
 
     def test_notice_follows_the_link(self):
-        release.need_modules(self, jsonschema="python3-jsonschema", debian="python3-debian")
+        need(self, "jsonschema", "debian.deb822")
         copyright = self.unpacked / "usr" / "share" / "doc" / "altsum" / "copyright"
         release.bom_check(self.package, copyright, TOP / "build" / self.deb / "altsum.map", self.program)
         comparisons.notice_for_a_copy(self.package, copyright)
@@ -128,7 +129,7 @@ class DebChecks:
         comparisons.same_as_tested(self.program, MATRIX / self.deb / "altsum")
 
 
-for deb in release.cpus():
+for deb in linux_cpus.column("deb"):
     globals()[f"Deb_{deb}"] = type(f"Deb_{deb}", (DebChecks, unittest.TestCase), {"deb": deb})
 
 if __name__ == "__main__":

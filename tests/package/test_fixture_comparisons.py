@@ -2,8 +2,7 @@
 # SPDX-License-Identifier: MIT
 """The packaging check's comparisons on small fixtures, each in a folder of
 its own: each passes where the two sides agree, and fails, saying why,
-where a fault is put in; the rebuild's verdicts (packaging/rebuild.py). Also the reader of the table of Linux CPUs, which
-must name a CPU that has no row, never give another row's values."""
+where a fault is put in; the rebuild's verdicts (packaging/rebuild.py)."""
 import hashlib
 import json
 import shutil
@@ -13,12 +12,10 @@ import tempfile
 import unittest
 from pathlib import Path
 
+import rebuild
 from package import comparisons, release
 from package.fixtures import assert_verdicts
 from package.release import TOP, need
-
-sys.path.insert(0, str(TOP / "packaging"))
-import rebuild  # noqa: E402
 
 REBUILD = TOP / "packaging" / "rebuild.py"
 
@@ -351,29 +348,6 @@ class Programs(Verdicts):
             ("a stripped program", (self.stripped,), None),
             ("a program with its symbols", (self.work / "unstripped",), "unstripped is not stripped"),
         ])
-
-
-class CpuTable(Verdicts):
-    """The table's rows by their one reader: a CPU without a row must fail,
-    naming it, rather than give the values of none, or of another row."""
-
-    def test_cpu_row(self):
-        amd64 = release.cpu_row("deb", "amd64")
-        self.assertEqual((amd64["deb"], amd64["processor"]), ("amd64", "x86_64"))
-        self.verdicts(release.cpu_row, [
-            ("a CPU of the table", ("processor", "riscv64"), None),
-            ("a CPU without a row", ("deb", "vax"), r"has no CPU whose deb is vax: .*no row whose deb is vax"),
-            ("a column that the table lacks", ("colour", "red"), r"has no CPU whose colour is red: .*no column colour"),
-        ])
-
-    def test_a_value_with_blanks_keeps_them(self):
-        """A value that holds blanks and quotes is the row's, whole."""
-        folder = self.work / "cmake"
-        folder.mkdir()
-        shutil.copy(release.CPU_READER, folder)
-        (folder / "linux-cpus.txt").write_text("# a comment\ndeb | baseline\nabc | -march=x \"y\" 'z' $t0\n")
-        row = release.cpu_row("deb", "abc", reader=folder / "linux-cpus.sh")
-        self.assertEqual(row["baseline"], "-march=x \"y\" 'z' $t0")
 
 
 if __name__ == "__main__":

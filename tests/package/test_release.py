@@ -16,6 +16,7 @@ import unittest
 import zipfile
 from pathlib import Path
 
+import linux_cpus
 from package import comparisons, release
 from package.release import DIST, MATRIX, TOP, facts, need, output
 
@@ -24,7 +25,7 @@ def expected_release():
     """The source archive and each download that the release's builds (those
     of the CPUs of the table, and Windows's) say they pack."""
     names = []
-    for platform in [*release.cpus(), "windows"]:
+    for platform in [*linux_cpus.column("deb"), "windows"]:
         known = facts(platform)
         names += known["downloads"].split()
     return [f"{known['source_archive']}.tar.gz", *names]

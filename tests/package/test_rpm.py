@@ -13,8 +13,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
+import linux_cpus
 from package import comparisons, release
-from package.release import DIST, MATRIX, TOP, Fault, cpu_row, facts, need, output
+from package.release import DIST, MATRIX, TOP, Fault, facts, need, output
 
 LISTING = [
     "/usr/bin/altsum", "/usr/share/doc/altsum", "/usr/share/doc/altsum/LICENSE",
@@ -31,7 +32,7 @@ class RpmChecks:
 
     @classmethod
     def setUpClass(cls):
-        cls.row = cpu_row("rpm", cls.arch)
+        cls.row = linux_cpus.row("rpm", cls.arch)
         cls.deb = cls.row["deb"]
         cls.facts = facts(cls.deb)
         cls.package = DIST / f"altsum-{cls.facts['version']}-1.{cls.arch}.rpm"
@@ -111,7 +112,7 @@ class RpmChecks:
             comparisons.stripped(program)
             kept = Path(work) / "program"
             shutil.copy(program, kept)
-            release.need_modules(self, jsonschema="python3-jsonschema", debian="python3-debian")
+            need(self, "jsonschema", "debian.deb822")
             release.bom_check(self.package, root / "usr/share/doc/altsum/NOTICE",
                               TOP / "build" / self.deb / "altsum.map", program)
             comparisons.notice_for_a_copy(self.package, root / "usr/share/doc/altsum/NOTICE")
@@ -122,7 +123,7 @@ class RpmChecks:
             comparisons.same_as_tested(kept, MATRIX / self.deb / "altsum")
 
 
-for arch in release.cpus("rpm"):
+for arch in filter(None, linux_cpus.column("rpm")):
     globals()[f"Rpm_{arch}"] = type(f"Rpm_{arch}", (RpmChecks, unittest.TestCase), {"arch": arch})
 
 if __name__ == "__main__":

@@ -13,8 +13,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
+import linux_cpus
 from package import comparisons, release
-from package.release import DIST, MATRIX, TOP, cpu_row, facts, need, output
+from package.release import DIST, MATRIX, TOP, facts, need, output
 
 # The program's own code is a few KB; musl's parts, some tens.
 LARGEST = 150 * 1024
@@ -27,7 +28,7 @@ class TarballChecks:
 
     @classmethod
     def setUpClass(cls):
-        cls.row = cpu_row("processor", cls.processor)
+        cls.row = linux_cpus.row("processor", cls.processor)
         cls.deb = cls.row["deb"]
         cls.facts = facts(cls.deb)
         cls.name = f"altsum-{cls.facts['version']}-{cls.processor}-linux"
@@ -66,7 +67,7 @@ class TarballChecks:
                             self.facts["program_mode"])
 
     def test_notice_follows_the_link(self):
-        release.need_modules(self, jsonschema="python3-jsonschema", debian="python3-debian")
+        need(self, "jsonschema", "debian.deb822")
         built = None
         if self.row["musl_from"] != "package":
             built = output(["sh", TOP / "cmake" / "musl-from-source.sh", self.row["musl"], self.row["triple"],
@@ -116,7 +117,7 @@ class TarballChecks:
         comparisons.same_as_tested(self.program, MATRIX / self.deb / "static" / "altsum")
 
 
-for processor in release.cpus("processor"):
+for processor in linux_cpus.column("processor"):
     globals()[f"Tarball_{processor}"] = type(f"Tarball_{processor}", (TarballChecks, unittest.TestCase),
                                              {"processor": processor})
 

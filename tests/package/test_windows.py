@@ -56,7 +56,7 @@ class Zip(WindowsDownload):
         comparisons.windows_texts(self.zip, self.files, TOP / "LICENSES" / "MIT.txt")
 
     def test_notice_follows_the_link(self):
-        release.need_modules(self, jsonschema="python3-jsonschema", debian="python3-debian")
+        need(self, "jsonschema", "debian.deb822")
         release.bom_check(self.zip, self.files / "NOTICE.txt", WINDOWS_BUILD / "altsum.exe.map", self.exe)
         comparisons.notice_for_a_copy(self.zip, self.files / "NOTICE.txt")
 
@@ -112,7 +112,7 @@ class Installer(WindowsDownload):
             comparisons.msi_holds_the_files(self.msi, self.files, work)
 
     def test_notice_follows_the_link(self):
-        release.need_modules(self, jsonschema="python3-jsonschema", debian="python3-debian")
+        need(self, "jsonschema", "debian.deb822")
         release.bom_check(self.msi, self.files / "NOTICE.txt", WINDOWS_BUILD / "altsum.exe.map", self.exe)
 
     def test_is_altsums(self):
