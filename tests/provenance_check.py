@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 """Guards a release's provenance (packaging/provenance.py): that it is one
 in-toto Statement (v1) with a SLSA Provenance (v1) predicate, each object
-holding the fields that those specifications define and no other, each
+holding the fields that those formats define and no other, each
 required one there; that its subjects are exactly what the release's
 SHA256SUMS lists, with the same SHA-256; that the source it names is the
 source archive that SHA256SUMS lists; and that its time is the commit's.
