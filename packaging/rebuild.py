@@ -74,7 +74,12 @@ def missing_packages(statement):
     """Each Debian package that the provenance names and this machine lacks,
     or has at another version: (package, the provenance's version, this
     machine's, or None)."""
-    from debian.deb822 import Deb822
+    try:
+        from debian.deb822 import Deb822
+    except ImportError:
+        raise Failure(f"{sys.executable} has no python3-debian's debian.deb822, which reads what dpkg "
+                      "says of this machine's packages: run this with Debian's /usr/bin/python3, with "
+                      "python3-debian installed (apt-get install python3-debian)") from None
     wanted = []
     for dependency in statement["predicate"]["buildDefinition"].get("resolvedDependencies", []):
         uri = dependency.get("uri", "")
@@ -124,13 +129,28 @@ def report(verdicts, rebuilt, release):
             print("\n".join(("  " + line) for line in done.stdout.splitlines()[:60]))
 
 
+def unpacked_inside(member):
+    """Whether a member of a source archive unpacks as a plain file or
+    folder within the archive's folder: the archive comes with the
+    release, from wherever the release came from, and git archive makes
+    nothing else (no link, no device, no set-id bit)."""
+    parts = member.name.split("/")
+    return ((member.isfile() or member.isdir()) and not os.path.isabs(member.name)
+            and ".." not in parts and not member.mode & 0o7000)
+
+
 def rebuild(archive, work):
     """Unpacks ARCHIVE in WORK and makes the release there; its folder."""
     with tarfile.open(archive) as unpacking:
-        top = {m.name.split("/")[0] for m in unpacking.getmembers()}
+        members = unpacking.getmembers()
+        unsafe = [m.name for m in members if not unpacked_inside(m)]
+        if unsafe:
+            raise Failure(f"{archive} holds what would be unpacked outside its folder, or is no plain file "
+                          f"or folder: {', '.join(unsafe)}")
+        top = {m.name.split("/")[0] for m in members}
         if len(top) != 1:
             raise Failure(f"{archive} does not hold one folder")
-        unpacking.extractall(work)
+        unpacking.extractall(work, members)
     source = os.path.join(work, top.pop())
     environment = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
     log = os.path.join(work, "release.log")

@@ -4,10 +4,13 @@
 its own: each passes where the two sides agree, and fails, saying why,
 where a fault is put in; the rebuild's verdicts (packaging/rebuild.py)."""
 import hashlib
+import io
 import json
+import re
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import unittest
 from pathlib import Path
@@ -96,6 +99,33 @@ class Releases(Verdicts):
         self.assertEqual(done.returncode, 1, done.stderr)
         self.assertIn(f"rebuild: the provenance names the source archive altsum-1.0.tar.gz {'0' * 64}, "
                       "SHA256SUMS ", done.stderr)
+
+    def test_rebuild_unpacks_only_plain_files_and_folders_within_the_archives_folder(self):
+        def member(name, kind=tarfile.REGTYPE, mode=0o644):
+            info = tarfile.TarInfo(name)
+            info.type, info.mode = kind, mode
+            return info
+        for case, bad in (("a file", None), ("a folder", member("altsum-1.0/doc", tarfile.DIRTYPE, 0o755)),
+                          ("a way out", member("altsum-1.0/../../outside")),
+                          ("an absolute path", member("/tmp/outside")),
+                          ("a link", member("altsum-1.0/link", tarfile.SYMTYPE)),
+                          ("a set-id program", member("altsum-1.0/program", mode=0o4755))):
+            with self.subTest(case):
+                archive = self.work / f"{case}.tar.gz"
+                with tarfile.open(archive, "w:gz") as writing:
+                    for each in (member("altsum-1.0/README.md"), bad):
+                        if each is not None:
+                            writing.addfile(each, io.BytesIO(b"") if each.isfile() else None)
+                work = self.work / case / "work"
+                work.mkdir(parents=True)
+                if bad is None or bad.isdir():
+                    with tarfile.open(archive) as reading:
+                        self.assertTrue(all(rebuild.unpacked_inside(m) for m in reading.getmembers()))
+                    continue
+                with self.assertRaisesRegex(rebuild.Failure, f"holds what would be unpacked outside its "
+                                            f"folder, or is no plain file or folder: {re.escape(bad.name)}$"):
+                    rebuild.rebuild(archive, work)
+                self.assertEqual(list(work.iterdir()), [], "what the refused archive unpacked")
 
     def test_sums_list_exactly(self):
         one = self.release("one", "the source\n")
