@@ -638,7 +638,7 @@ def sources_asked_for(linked, program, version):
             raise Failure(f"of {each.component.name}, the link took {', '.join(others)} with no exception: "
                           "packaging/notice.py knows only what the LGPL 2.1 asks of a copy")
         sentences.append(
-            f"Of {each.component.name}, {', '.join(path for path, _ in files)} "
+            f"{', '.join(path for path, _ in files)}, of the {each.component.name}, "
             f"{'is' if len(files) == 1 else 'are'} under the {files[0][1]} with no exception: "
             "its section 6 asks that whoever passes the program on lets its user link it again with "
             "a changed library, giving them, with the program or in one of the other ways that the "

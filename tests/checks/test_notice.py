@@ -91,7 +91,7 @@ class NoticeOfALink(Fixtures):
                 said = one_line(self.read(name, "NOTICE"))
                 redistributing = said[:said.index("Components")]
                 if asked:
-                    self.assertRegex(redistributing, r"Of GNU C Library start-up files, csu/init\.c is under "
+                    self.assertRegex(redistributing, r"csu/init\.c, of the GNU C Library start-up files, is under "
                                      r"the LGPL-2\.1-or-later with no exception: its section 6 asks .*"
                                      r"altsum-1\.0\.tar\.gz, and the library's, Debian's source package "
                                      r"glibc [0-9]")
