@@ -14,8 +14,8 @@ needs the Debian packages that the provenance names, at its versions: it
 names each that this machine lacks or has at another version, and stops.
 It unpacks the source archive into a fresh folder (DIR, or a temporary
 one), runs the release there (packaging/release.sh, given the archive),
-and prints each file of SHA256SUMS, and the provenance, as "same" or
-"different"; for one that
+and prints each file of SHA256SUMS, then SHA256SUMS itself and the
+provenance, as "same" or "different"; for one that
 differs and is in RELEASE, diffoscope's summary, where diffoscope is
 installed. Exits 0 when every file is the same, 1 otherwise, leaving the
 rebuilt release for a look (a temporary folder is removed when every
@@ -102,7 +102,7 @@ def compare(listed, rebuilt, release):
     """Each file of SHA256SUMS (LISTED) as the rebuild gave it in REBUILT:
     (name, whether it is the same), the same being the SHA-256 that
     SHA256SUMS gives, and the bytes of the file in RELEASE where it is
-    there."""
+    there; then SHA256SUMS and the provenance, byte for byte."""
     verdicts = []
     for name, digest in sorted(listed.items()):
         path = os.path.join(rebuilt, name)
@@ -111,8 +111,9 @@ def compare(listed, rebuilt, release):
         if same and os.path.isfile(ours):
             same = sha256(ours) == digest
         verdicts.append((name, same))
-    # The provenance, beside SHA256SUMS, is the same bytes too.
-    for path in sorted(glob.glob(os.path.join(release, "*.intoto.jsonl"))):
+    # SHA256SUMS itself and the provenance beside it are the same bytes
+    # too: a rebuild that made a file more or one fewer shows in the one.
+    for path in [os.path.join(release, "SHA256SUMS")] + sorted(glob.glob(os.path.join(release, "*.intoto.jsonl"))):
         name = os.path.basename(path)
         theirs = os.path.join(rebuilt, name)
         verdicts.append((name, os.path.isfile(theirs) and sha256(theirs) == sha256(path)))

@@ -65,14 +65,23 @@ class Releases(Verdicts):
         package = changed / "altsum_1.0_amd64.deb"
         package.write_bytes(package.read_bytes()[:-1] + b"?")
         self.assertEqual(rebuild.compare(listed, rebuilt, one),
-                         [("altsum-1.0.tar.gz", True), ("altsum_1.0_amd64.deb", True),
+                         [("altsum-1.0.tar.gz", True), ("altsum_1.0_amd64.deb", True), ("SHA256SUMS", True),
                           ("altsum-1.0.intoto.jsonl", True)])
         for case, rebuilt_in, release_in in (("a download that the rebuild gave otherwise", changed, one),
                                              ("a download of the release with a byte changed", rebuilt, changed)):
             with self.subTest(case):
                 self.assertEqual(rebuild.compare(listed, rebuilt_in, release_in),
                                  [("altsum-1.0.tar.gz", True), ("altsum_1.0_amd64.deb", False),
-                                  ("altsum-1.0.intoto.jsonl", True)])
+                                  ("SHA256SUMS", True), ("altsum-1.0.intoto.jsonl", True)])
+        beside = self.work / "beside"
+        for case, name, text in (("a provenance that the rebuild gave otherwise", "altsum-1.0.intoto.jsonl", "[]\n"),
+                                 ("a file more that the rebuild made and listed", "SHA256SUMS",
+                                  (one / "SHA256SUMS").read_text() + f"{'0' * 64}  altsum.exe\n")):
+            with self.subTest(case):
+                shutil.rmtree(beside, ignore_errors=True)
+                shutil.copytree(one, beside)
+                (beside / name).write_text(text)
+                self.assertIn((name, False), rebuild.compare(listed, beside, one))
         (changed / "altsum-1.0.tar.gz").unlink()
         self.assertIn(("altsum-1.0.tar.gz", False), rebuild.compare(listed, changed, one), "a file not rebuilt")
 
