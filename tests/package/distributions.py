@@ -95,7 +95,9 @@ class Build:
     gives them, with dpkg-buildflags' flags where DPKG_FLAGS says so
     ("plain", as exported, or "debhelper", CPPFLAGS added to CFLAGS and
     CXXFLAGS); whether it installs the licence; whether GCC builds it;
-    whether its root is a minimal one; where its flags leave the debug
+    whether its root is a minimal one; whether its builder has a HOME of
+    its own that it can write in (as makepkg's user has, and mock's
+    builder), where the build must write nothing; where its flags leave the debug
     information's paths: mapped away, or whole, for debugedit to rewrite
     ("debugedit" where Debian's debugedit reads the compiler's DWARF); and
     its prefix, below DESTDIR."""
@@ -110,6 +112,7 @@ class Build:
     licence: bool = True
     gcc: bool = True
     minimal: bool = False
+    home: bool = False
     debug_paths: str = ""
     prefix: str = "usr"
 
@@ -145,9 +148,10 @@ BUILDS = {build.name: build for build in [
           dpkg_flags="plain", licence=False, debug_paths="mapped", **PLAIN),
     Build("debian_debhelper", **DEBHELPER),
     Build("debian_debhelper_clang", environment={"CC": "clang", "CXX": "clang++"}, gcc=False, **DEBHELPER),
-    Build("fedora_gcc", environment=fedora("gcc"), **FEDORA),
-    Build("fedora_clang", environment=fedora("clang"), gcc=False, **{**FEDORA, "debug_paths": "whole"}),
-    Build("arch", environment=ARCH_ENVIRONMENT, **ARCH),
+    Build("fedora_gcc", environment=fedora("gcc"), home=True, **FEDORA),
+    Build("fedora_clang", environment=fedora("clang"), gcc=False, home=True,
+          **{**FEDORA, "debug_paths": "whole"}),
+    Build("arch", environment=ARCH_ENVIRONMENT, home=True, **ARCH),
     Build("minimal_root", configure="cmake -S . -B build", minimal=True, prefix="usr/local", **PLAIN),
 ]}
 
@@ -188,8 +192,8 @@ def hand_over(folder):
 
 def clean_environment(path="/usr/bin:/bin", **more):
     """What a clean build environment holds: a PATH, HOME where nothing can
-    be written, a UTF-8 locale, and what the build adds; no SHELL, no TERM,
-    nothing of the caller's."""
+    be written (unless the build gives one), a UTF-8 locale, and what the
+    build adds; no SHELL, no TERM, nothing of the caller's."""
     return {"PATH": path, "HOME": "/nonexistent", "LC_ALL": "C.UTF-8", **more}
 
 

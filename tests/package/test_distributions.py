@@ -6,7 +6,8 @@ dpkg-buildflags and with debhelper's CMake options, by GCC and by Clang;
 Fedora's, by GCC and by Clang with ThinLTO; Arch's; and a minimal root's,
 the README's plain commands with only build-essential, cmake, libgtest-dev
 and python3 on PATH. Each runs offline (a network namespace of its own),
-as nobody, whose HOME cannot be written, with nothing in its environment
+as nobody, whose HOME cannot be written (or, for Fedora's and Arch's,
+whose builders have one, an empty HOME of its own), with nothing in its environment
 but what the build gives it, on two CPUs, the machine busy with the other
 checks: configure, build, ctest, and `DESTDIR=... cmake --install` under
 umask 077, each timed. Its class checks that:
@@ -19,7 +20,8 @@ umask 077, each timed. Its class checks that:
   the build adds none that overrides them; no warning about
   _FORTIFY_SOURCE is printed;
 - the tree installed is the expected one, with its modes, and its program
-  answers 7 with 4; the source folder is left as it was;
+  answers 7 with 4; the source folder is left as it was, and a HOME
+  that the builder could write in is left empty;
 - the debug information's paths are the distribution's to place: mapped
   away by its own flags (Debian's, Arch's), or whole, so that debugedit
   lists the sources, as Fedora's find-debuginfo reads them;
@@ -91,6 +93,8 @@ class Unpacked:
         release.run(["tar", "-xzf", archive, "-C", parent])
         self.source = parent / self.source_name
         self.destdir = self.work / "installed"
+        self.home = self.work / "home"
+        self.home.mkdir()
         distributions.hand_over(self.work)
 
     def remove(self):
@@ -123,6 +127,8 @@ class DistributionBuild:
             path = str(distributions.minimal_path(cls.unpacked.work / "minimal-root-commands"))
         # CMake reads whether to write compile_commands.json from here, so
         # that the build's own commands stay as the distribution has them.
+        if build.home:
+            environment["HOME"] = str(cls.unpacked.home)
         cls.environment = distributions.clean_environment(path, CMAKE_EXPORT_COMPILE_COMMANDS="ON",
                                                           **environment)
         cls.source_before = snapshot(cls.unpacked.source, cls.build_dir)
@@ -204,6 +210,14 @@ class DistributionBuild:
         changed = sorted(path for path in set(after) | set(self.source_before)
                          if after.get(path) != self.source_before.get(path))
         self.assertEqual(changed, [], f"{self.build.name} wrote in the source folder, not in its build folder")
+
+
+class OwnHome:
+    def test_writes_nothing_in_its_home(self):
+        self.step("install")
+        written = sorted(distributions.tree(self.unpacked.home))
+        self.assertFalse(written, f"{self.build.name} wrote in its builder's HOME, where a build writes nothing: "
+                         + ", ".join(written))
 
 
 class GivenFlags:
@@ -321,6 +335,8 @@ for index, build in enumerate(BUILDS.values()):
         mixins.append(WholeDebugPaths)
     if build.gcc:
         mixins.append(Fortified)
+    if build.home:
+        mixins.append(OwnHome)
     globals()[f"Build_{build.name}"] = type(f"Build_{build.name}", (*mixins, DistributionBuild, unittest.TestCase),
                                             {"build": build, "index": index})
 
