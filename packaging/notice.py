@@ -790,9 +790,14 @@ def source_exceptions_text(each):
                                          f"{version}, say that they are under these terms:"), ""]
     for terms, paths in by_terms.items():
         lines.append(wrapped(f"{', '.join(paths)}: {terms}", "    ", "  "))
-    exceptions = list(dict.fromkeys(e for _, _, e, _ in each.sources_read if e))
-    for exception in exceptions:
-        lines += ["", "The exception, in the words of those files:", ""]
+    # Files of one source word the exception differently, as its years
+    # went by: each wording is quoted with the files that give it.
+    worded = {}
+    for path, _, exception, _ in each.sources_read:
+        if exception:
+            worded.setdefault(exception, []).append(path)
+    for exception, paths in worded.items():
+        lines += ["", wrapped(f"The exception, in the words of {', '.join(paths)}:"), ""]
         lines += [wrapped(paragraph) + "\n" for paragraph in exception.split("\n\n")]
         lines[-1] = lines[-1].rstrip("\n")
     return lines

@@ -84,10 +84,12 @@ GLIBC_EXCEPTION = """
 def fixture_glibc_source(folder):
     """A small tree as Debian's source of glibc lays out the files that the
     start-up objects are built from: those of every CPU's sysdeps folder
-    with the exception, csu/init.c without it, as glibc 2.36's."""
+    with the exception, csu/abi-note.c with it in other words, csu/init.c
+    without it, as glibc 2.36's."""
     import components
+    older_words = GLIBC_EXCEPTION.replace("(The fixture's own words.)", "(Older words of the fixture.)")
     files = {"csu/init.c": GLIBC_LICENCE.format(what="init", years="1997-2022", exception=""),
-             "csu/abi-note.c": GLIBC_LICENCE.format(what="abi-note", years="1997-2022", exception=GLIBC_EXCEPTION)}
+             "csu/abi-note.c": GLIBC_LICENCE.format(what="abi-note", years="1997-2022", exception=older_words)}
     for _, folders in components.GLIBC_SYSDEPS:
         for name in ("start.S", "crti.S", "crtn.S"):
             files[f"{folders[0]}/{name}"] = GLIBC_LICENCE.format(what=name, years="2001-2022",

@@ -96,6 +96,12 @@ class NoticeOfALink(Fixtures):
                                      r"altsum-1\.0\.tar\.gz, and the library's, Debian's source package "
                                      r"glibc [0-9]")
                     self.assertNotIn("need carry no source", redistributing)
+                    for words, path in (("(Older words of the fixture.)", "csu/abi-note.c"),
+                                        ("(The fixture's own words.)", "start.S")):
+                        quoted = said[:said.index(words)]
+                        self.assertRegex(quoted[quoted.rindex("The exception, in the words of"):],
+                                         f"^The exception, in the words of [^:]*{re.escape(path)}[^:]*: ",
+                                         "each wording of the exception quoted with the files that give it")
                 else:
                     self.assertIn("It need carry no source code", redistributing)
                     self.assertNotIn("section 6", redistributing)
