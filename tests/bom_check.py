@@ -8,12 +8,14 @@ ask (a serial number that its content gives, a timestamp, its creator with
 an address, its tool; for altsum and each part its creator with an
 address, supplier, version and licence as concluded, and BSI's properties,
 each as often as BSI's taxonomy says; a purl for altsum, the download that
-it describes with its SHA-256 and SHA-512; its dependencies, stated
+it describes and the source archive that it is built from, each with its
+SHA-256 and SHA-512; its dependencies, stated
 complete; the known faults of its parts that it is not affected by); that
 it names the same components, at the same versions, as the download's
 notice; and, from their homes outside the build, that each field says what
-its source says: the download beside the bill, the files that the link
-read, each part's copyright file and the link map.
+its source says: the download and the source archive beside the bill, the
+files that the link read, each part's copyright file (its creator) and the
+link map.
 
     bom_check.py BOM NOTICE [--map MAP --program PROGRAM [--built DIR]]
                  [--sums SHA256SUMS] [--time EPOCH]
@@ -26,7 +28,8 @@ files, not from the map: those of the Debian package of each component's
 purl, installed at the purl's version, or, for one built from Debian's
 source here, those in DIR; each part's supplier, hash and versions are
 checked against dpkg's and apt's records of its package. SHA256SUMS is the
-release's, which must give the described download the bill's SHA-256, and
+release's, which must give the described download and the source archive
+the bill's SHA-256, and
 EPOCH the commit's time (SOURCE_DATE_EPOCH), the bill's timestamp. Prints
 what is wrong, and exits 1, where anything is.
 
@@ -112,10 +115,20 @@ def serial_number(bom):
     return f"urn:uuid:{uuid.uuid5(BILL_NAMESPACE, canonical)}"
 
 
+def altsums_reference(bom, kind):
+    references = bom.get("metadata", {}).get("component", {}).get("externalReferences", [])
+    return next((r for r in references if r.get("type") == kind), None)
+
+
 def described_download(bom):
     """The download that the bill describes: its distribution reference."""
-    references = bom.get("metadata", {}).get("component", {}).get("externalReferences", [])
-    return next((r for r in references if r.get("type") == "distribution"), None)
+    return altsums_reference(bom, "distribution")
+
+
+def source_archive(bom):
+    """The source archive that altsum's download is built from: its
+    source-distribution reference."""
+    return altsums_reference(bom, "source-distribution")
 
 
 # BSI's properties of a component: each that must be there exactly once,
@@ -229,6 +242,10 @@ def field_problems(bom):
     download = described_download(bom)
     if download is None or not hash_of(download, "SHA-256") or not hash_of(download, "SHA-512"):
         problems.append("it names no download that it describes, with its SHA-256 and SHA-512")
+    source = source_archive(bom)
+    if source is None or not hash_of(source, "SHA-256") or not hash_of(source, "SHA-512"):
+        problems.append("it names no source archive of altsum (source-distribution), with its SHA-256 and "
+                        "SHA-512")
     for part in bom.get("components", []):
         name = part.get("name")
         if not part.get("supplier", {}).get("name"):
@@ -285,7 +302,30 @@ def sums_problems(bom, bom_path, sums):
         return [f"{sums} does not list {name}, the download that it describes"]
     if listed[name] != hash_of(download, "SHA-256"):
         return [f"it gives {name} the SHA-256 {hash_of(download, 'SHA-256')}, {sums} {listed[name]}"]
-    return download_problems(bom, os.path.join(os.path.dirname(bom_path), name))
+    return (download_problems(bom, os.path.join(os.path.dirname(bom_path), name))
+            + source_problems(bom, os.path.dirname(bom_path), listed))
+
+
+def source_problems(bom, folder, listed):
+    """The source archive that the bill names is another file of the
+    release than the download, at the SHA-256 that SHA256SUMS (LISTED)
+    gives it, and the SHA-512 of the file in FOLDER, where it is there."""
+    source = source_archive(bom)
+    if source is None:
+        return []
+    name = source.get("url")
+    if name == described_download(bom).get("url") or name not in listed:
+        return [f"it names the source archive {name}, which is not another file that SHA256SUMS lists"]
+    problems = []
+    if listed[name] != hash_of(source, "SHA-256"):
+        problems.append(f"it gives the source archive {name} the SHA-256 {hash_of(source, 'SHA-256')}, "
+                        f"SHA256SUMS {listed[name]}")
+    path = os.path.join(folder, name)
+    given = hash_of(source, "SHA-512")
+    if given is not None and os.path.isfile(path) and given != sha("sha512", path):
+        problems.append(f"it gives the source archive {name} the SHA-512 {given}, but {path} has "
+                        f"{sha('sha512', path)}")
+    return problems
 
 
 def download_problems(bom, path):
@@ -351,7 +391,7 @@ def contact_of(maintainer):
 def part_problems(part):
     """A part's supplier, hash and versions, each against dpkg's or apt's
     record of the package (or source) that its purl names."""
-    from debian.deb822 import Packages, PkgRelation, Sources
+    from debian.deb822 import Deb822, Packages, PkgRelation, Sources
     purl = part.get("purl", "")
     name, version, architecture = parsed_purl(purl)
     properties = {p.get("name"): p.get("value") for p in part.get("properties", [])}
@@ -385,6 +425,13 @@ def part_problems(part):
             text = file.read()
         if not urls or not all(url in text for url in urls):
             problems.append(f"of {purl}, it gives the creator's address {urls}, which {copyright} does not give")
+        # Where the file is in Debian's machine-readable format, its
+        # Upstream-Name names who made the part (else the part's own name).
+        header = next(iter(Deb822.iter_paragraphs(text)), {}) if text.startswith("Format:") else None
+        creator = part.get("manufacturer", {}).get("name")
+        if header is not None and creator != header.get("Upstream-Name", part.get("name")):
+            problems.append(f"of {purl}, it names the creator {creator!r}, {copyright} "
+                            f"{header.get('Upstream-Name', part.get('name'))!r}")
     contacts = part.get("supplier", {}).get("contact", [])
     if "supplier" in part and contacts != [contact_of(maintainer)]:
         problems.append(f"of {purl}, it names the supplier's contact {contacts}, its maintainer is "

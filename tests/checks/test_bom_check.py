@@ -6,6 +6,7 @@ small link, once the bill names its download, and fails each way that a
 bill can be wrong, saying why: against CycloneDX's schema, the notice, the
 fields that a bill must hold, the link map, dpkg's and apt's records of
 each part, the program, the commit's time and the release's SHA256SUMS."""
+import hashlib
 import json
 import os
 import subprocess
@@ -32,10 +33,13 @@ class BillOfALink(Fixtures):
         self.download = os.path.join(self.work, "altsum-1.0-fixture.tar.gz")
         with open(self.download, "wb") as file:
             file.write(b"the download's bytes")
+        self.source = os.path.join(self.work, "altsum-1.0.tar.gz")
+        with open(self.source, "wb") as file:
+            file.write(b"the source archive's bytes")
         self.sums = os.path.join(self.work, "SHA256SUMS")
         with open(self.sums, "w", encoding="utf-8") as file:
-            subprocess.run(["sha256sum", "--", os.path.basename(self.download)], cwd=self.work, check=True,
-                           stdout=file)
+            subprocess.run(["sha256sum", "--", os.path.basename(self.download), os.path.basename(self.source)],
+                           cwd=self.work, check=True, stdout=file)
 
     def bill(self, edit=None, after=None):
         """The bill that the notice step makes of the draft, edited by EDIT
@@ -48,7 +52,7 @@ class BillOfALink(Fixtures):
         with open(draft_path, "w", encoding="utf-8") as file:
             json.dump(draft, file)
         bill = self.download + ".cdx.json"
-        done = subprocess.run([PYTHON, NOTICE_PY, "download", draft_path, self.download, bill],
+        done = subprocess.run([PYTHON, NOTICE_PY, "download", draft_path, self.download, bill, self.source],
                               capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
         if after:
@@ -95,7 +99,14 @@ class BillOfALink(Fixtures):
             return bom["metadata"]["component"]["components"][0]
 
         def download(bom):
-            return bom["metadata"]["component"]["externalReferences"][0]
+            return bom_check.described_download(bom)
+
+        def source(bom):
+            return bom_check.source_archive(bom)
+
+        def without_source(bom):
+            references = bom["metadata"]["component"]["externalReferences"]
+            references.remove(source(bom))
 
         def crti(bom):
             return bom["components"][0]["components"][0]
@@ -192,8 +203,25 @@ class BillOfALink(Fixtures):
                 ("no hash of a part", dropper(libgcc, "hashes"), None, "it gives no SHA-256 of libgcc"),
                 ("another hash of a part", setter(libgcc, "hashes", [{"alg": "SHA-256", "content": "0" * 64}]),
                  None, f"it gives the SHA-256 {'0' * 64}, Debian's archive "),
-                ("no download", None, dropper(altsum, "externalReferences"),
-                 "it names no download that it describes, with its SHA-256 and SHA-512"),
+                ("no download", None, lambda bom: bom["metadata"]["component"]["externalReferences"].remove(
+                    download(bom)), "it names no download that it describes, with its SHA-256 and SHA-512"),
+                ("no source archive", None, without_source,
+                 "it names no source archive of altsum (source-distribution), with its SHA-256 and SHA-512"),
+                ("a source archive without its SHA-512", None,
+                 lambda bom: source(bom).__setitem__("hashes", source(bom)["hashes"][:1]),
+                 "it names no source archive of altsum (source-distribution), with its SHA-256 and SHA-512"),
+                ("the download named as its own source archive", None,
+                 setter(source, "url", "altsum-1.0-fixture.tar.gz"),
+                 "it names the source archive altsum-1.0-fixture.tar.gz, which is not another file that "
+                 "SHA256SUMS lists"),
+                ("a source archive's SHA-512 that is not the file's", None,
+                 setter(source, "hashes", [{"alg": "SHA-256", "content": hashlib.sha256(
+                     b"the source archive's bytes").hexdigest()}, {"alg": "SHA-512", "content": "0" * 128}]),
+                 f"it gives the source archive altsum-1.0.tar.gz the SHA-512 {'0' * 128}, but "),
+                ("a source archive's SHA-256 that is not SHA256SUMS'", None,
+                 lambda bom: source(bom)["hashes"][0].__setitem__("content", "0" * 64),
+                 f"it gives the source archive altsum-1.0.tar.gz the SHA-256 {'0' * 64}, SHA256SUMS "),
+
                 ("a serial number that its content does not give", None,
                  setter(lambda bom: bom, "serialNumber", "urn:uuid:00000000-0000-5000-8000-000000000000"),
                  "its serialNumber is urn:uuid:00000000-0000-5000-8000-000000000000, not urn:uuid:")):
@@ -203,6 +231,23 @@ class BillOfALink(Fixtures):
                 self.assertEqual(len(found), len(reasons), found)
                 for expected, problem in zip(reasons, found):
                     self.assertIn(expected, problem)
+
+    def test_a_parts_creator_is_the_one_that_its_copyright_file_names(self):
+        """MinGW-w64's copyright file, in Debian's machine-readable format,
+        names who made it (Upstream-Name), beside the package's maintainer."""
+        package = "mingw-w64-x86-64-dev"
+        owned(self, package, "crt2.o")
+        version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True,
+                                 text=True, check=True).stdout
+        purl = f"pkg:deb/debian/{package}@{version}?arch=all"
+        maintainer = bom_check.contact_of(bom_check.installed(purl)[1]["Maintainer"])["name"]
+        for creator, expected in (("mingw-w64", []), (maintainer, [
+                f"of {purl}, it names the creator {maintainer!r}, /usr/share/doc/{package}/copyright "
+                "'mingw-w64'"])):
+            with self.subTest(creator):
+                part = {"name": "MinGW-w64 start-up code", "purl": purl, "version": version,
+                        "manufacturer": {"name": creator}}
+                self.assertEqual([p for p in bom_check.part_problems(part) if "names the creator" in p], expected)
 
     def test_a_library_of_the_system_that_the_program_imports(self):
         with open(self.bill(), encoding="utf-8") as file:
