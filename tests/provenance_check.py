@@ -6,7 +6,10 @@ in-toto Statement (v1) with a SLSA Provenance (v1) predicate, each object
 holding the fields that those formats define and no other, each
 required one there; that its subjects are exactly what the release's
 SHA256SUMS lists, with the same SHA-256; that the source it names is the
-source archive that SHA256SUMS lists; and that its time is the commit's.
+source archive that SHA256SUMS lists; that each Debian package that a
+download's bill beside SHA256SUMS names as one of its parts is one of its
+resolved dependencies, at the bill's version; and that its time is the
+commit's.
 
     provenance_check.py PROVENANCE SHA256SUMS [--time EPOCH]
 
@@ -15,6 +18,7 @@ Prints what is wrong, and exits 1, where anything is.
 import argparse
 import datetime
 import json
+import os
 import re
 import sys
 
@@ -137,6 +141,26 @@ def source_problems(statement, sums):
     return []
 
 
+def parts_problems(statement, sums):
+    """Each Debian package that the bill of a file of SHA256SUMS (its
+    <file>.cdx.json, beside it) names as a part, by its purl, is a
+    resolved dependency: the build read it."""
+    definition = statement.get("predicate", {}).get("buildDefinition", {})
+    resolved = {d.get("uri") for d in definition.get("resolvedDependencies", [])}
+    unresolved = {}
+    for name, _ in listed(sums):
+        bill = os.path.join(os.path.dirname(sums), f"{name}.cdx.json")
+        if not os.path.isfile(bill):
+            continue
+        with open(bill, encoding="utf-8") as file:
+            parts = json.load(file).get("components", [])
+        for purl in (part.get("purl", "") for part in parts):
+            if purl.startswith("pkg:deb/") and purl not in resolved:
+                unresolved.setdefault(purl, name)
+    return [f"its resolved dependencies do not name {purl}, a part of {name} by its bill"
+            for purl, name in sorted(unresolved.items())]
+
+
 def time_problems(statement, epoch):
     expected = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
     metadata = statement.get("predicate", {}).get("runDetails", {}).get("metadata", {})
@@ -156,7 +180,7 @@ def problems(path, sums, time=None):
     found = statement_problems(statement)
     if found:
         return found
-    found = subject_problems(statement, sums) + source_problems(statement, sums)
+    found = subject_problems(statement, sums) + source_problems(statement, sums) + parts_problems(statement, sums)
     if time is not None:
         found += time_problems(statement, time)
     return found

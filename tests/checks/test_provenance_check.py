@@ -18,6 +18,7 @@ import provenance_check
 ARCHIVE_SUM = "a" * 64
 DEB_SUM = "b" * 64
 COMMIT = "c" * 40
+LIBGCC = "pkg:deb/debian/libgcc-12-dev@12.2.0-14?arch=amd64"
 
 
 def statement():
@@ -36,7 +37,9 @@ def statement():
                     {"name": "altsum-1.0.tar.gz", "digest": {"sha256": ARCHIVE_SUM}},
                     {"name": "commit", "digest": {"gitCommit": COMMIT}},
                     {"uri": "pkg:deb/debian/cmake@3.25.1-1?arch=amd64", "name": "cmake:amd64",
-                     "digest": {"sha256": "d" * 64}, "annotations": {"version": "3.25.1-1"}}],
+                     "digest": {"sha256": "d" * 64}, "annotations": {"version": "3.25.1-1"}},
+                    {"uri": LIBGCC, "name": "libgcc-12-dev:amd64", "digest": {"sha256": "e" * 64},
+                     "annotations": {"version": "12.2.0-14"}}],
             },
             "runDetails": {"builder": {"id": "urn:altsum:builder:packaging/release.sh"},
                            "metadata": {"startedOn": "2023-11-14T22:13:20Z", "finishedOn": "2023-11-14T22:13:20Z"}},
@@ -55,6 +58,10 @@ class ProvenanceCheck(unittest.TestCase):
         with open(self.sums, "w", encoding="utf-8") as file:
             file.write(f"{ARCHIVE_SUM}  altsum-1.0.tar.gz\n{DEB_SUM}  altsum_1.0_amd64.deb\n")
         self.path = os.path.join(work.name, "altsum-1.0.intoto.jsonl")
+        # The .deb's bill, which names libgcc among its parts.
+        with open(os.path.join(work.name, "altsum_1.0_amd64.deb.cdx.json"), "w", encoding="utf-8") as file:
+            json.dump({"components": [{"name": "libgcc", "purl": LIBGCC},
+                                      {"name": "libc.so.6", "description": "loaded where the program runs"}]}, file)
 
     def problems(self, edit=None, text=None):
         found = statement()
@@ -89,7 +96,12 @@ class ProvenanceCheck(unittest.TestCase):
                  "its buildType 'release' is no URI"),
                 ("a resolved dependency without uri or digest",
                  lambda s: definition(s)["resolvedDependencies"].append({"name": "cmake"}),
-                 "resolvedDependencies 3 has none of uri, digest and content"),
+                 "resolvedDependencies 4 has none of uri, digest and content"),
+                ("a part of a download that it does not name", lambda s: definition(s)["resolvedDependencies"].pop(),
+                 f"its resolved dependencies do not name {LIBGCC}, a part of altsum_1.0_amd64.deb by its bill"),
+                ("a part of a download at another version", lambda s: definition(s)["resolvedDependencies"][-1]
+                 .__setitem__("uri", LIBGCC.replace("-14?", "-14+deb12u1?")),
+                 f"its resolved dependencies do not name {LIBGCC}, a part"),
                 ("no builder", lambda s: s["predicate"]["runDetails"].pop("builder"), "runDetails has no builder"),
                 ("another source archive", lambda s: definition(s)["externalParameters"]["source"].__setitem__(
                     "sha256", "0" * 64), "is not the source archive that"),
