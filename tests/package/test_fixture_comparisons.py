@@ -6,6 +6,7 @@ where a fault is put in; the rebuild's verdicts (packaging/rebuild.py)."""
 import hashlib
 import io
 import json
+import os
 import re
 import shutil
 import subprocess
@@ -84,6 +85,41 @@ class Releases(Verdicts):
                 self.assertIn((name, False), rebuild.compare(listed, beside, one))
         (changed / "altsum-1.0.tar.gz").unlink()
         self.assertIn(("altsum-1.0.tar.gz", False), rebuild.compare(listed, changed, one), "a file not rebuilt")
+
+    def test_rebuild_exits_with_its_verdict(self):
+        """The rebuild run whole on a release whose source archive's
+        release.sh gives, as its build/dist, the folder that
+        ALTSUM_FIXTURE_REBUILT names: the release itself, or the release
+        with a byte of a download changed."""
+        one = self.work / "one"
+        one.mkdir()
+        script = b'mkdir -p build/dist && cp "$ALTSUM_FIXTURE_REBUILT"/* build/dist/\n'
+        with tarfile.open(one / "altsum-1.0.tar.gz", "w:gz") as writing:
+            info = tarfile.TarInfo("altsum-1.0/packaging/release.sh")
+            info.size, info.mode = len(script), 0o644
+            writing.addfile(info, io.BytesIO(script))
+        (one / "altsum_1.0_amd64.deb").write_text("a package\n")
+        archive_sum = hashlib.sha256((one / "altsum-1.0.tar.gz").read_bytes()).hexdigest()
+        (one / "SHA256SUMS").write_text("".join(f"{hashlib.sha256(p.read_bytes()).hexdigest()}  {p.name}\n"
+                                                for p in sorted(one.iterdir())))
+        (one / "altsum-1.0.intoto.jsonl").write_text(json.dumps({"predicate": {"buildDefinition": {
+            "externalParameters": {"source": {"archive": "altsum-1.0.tar.gz", "sha256": archive_sum}},
+            "resolvedDependencies": []}}}) + "\n")
+        changed = self.work / "changed"
+        shutil.copytree(one, changed)
+        (changed / "altsum_1.0_amd64.deb").write_text("a package!\n")
+        for case, rebuilt, status, verdict, kept in ((
+                "the same", one, 0, "altsum_1.0_amd64.deb: same", False),
+                ("a download otherwise", changed, 1, "altsum_1.0_amd64.deb: different", True)):
+            with self.subTest(case):
+                temporary = self.work / case
+                temporary.mkdir()
+                done = subprocess.run([sys.executable, REBUILD, one], capture_output=True, text=True, env={
+                    **os.environ, "ALTSUM_FIXTURE_REBUILT": str(rebuilt), "TMPDIR": str(temporary)})
+                self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                self.assertIn(f"\n{verdict}\n", done.stdout)
+                self.assertEqual(f"rebuild: the rebuilt release is in {temporary}" in done.stdout, kept, done.stdout)
+                self.assertEqual(bool(list(temporary.iterdir())), kept, "the rebuild's folder kept")
 
     def test_rebuild_names_the_packages_it_lacks(self):
         installed = release.output(["dpkg-query", "-W", "-f=${Version}", "dpkg"])
