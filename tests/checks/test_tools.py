@@ -8,8 +8,12 @@ never another row's package; and a missing tool a skip that names its
 package.
 
 Each case reads a small table of its own with copies of the real readers,
-which take the table beside them."""
+which take the table beside them; and the shipped table's packages are
+held to dpkg's records of the tools that this machine has."""
+import glob
+import importlib.util
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -152,7 +156,8 @@ class PythonReader(TableFixture):
 
 class RealTable(unittest.TestCase):
     """The shipped table's rows are each of a kind that the readers know,
-    needed by what its header names, one for each tool."""
+    needed by what its header names, one for each tool; and each names the
+    package that brings its tool."""
     KINDS = {"program", "module", "files"}
     NEEDED_BY = {"test", "matrix", "checks", "lint", "fuzz", "bench", "release", "package"}
 
@@ -168,6 +173,73 @@ class RealTable(unittest.TestCase):
                 self.assertLessEqual(words, self.NEEDED_BY)
         names = [row["tool"] for row in table]
         self.assertEqual(len(names), len(set(names)), "a tool has two rows")
+
+    def test_each_program_comes_with_its_package(self):
+        """Each program of the table that this machine has on Debian's
+        PATH, or each module of Debian's Python, is a file of the package
+        that its row names, or of one that the package depends on, as dpkg
+        records them: what installing that package, without its
+        recommendations, brings. The file of a program that is a link (an
+        alternative) is the one that the link leads to."""
+        tools.need(self, "debian.deb822")
+        from debian.deb822 import Deb822, PkgRelation
+        brings = {}
+        status = subprocess.run(["dpkg-query", "-W", "-f=Package: ${Package}\nProvides: ${Provides}\n"
+                                 "Depends: ${Depends}\nPre-Depends: ${Pre-Depends}\n\n"],
+                                capture_output=True, text=True, check=True).stdout
+        def relations(field):
+            return [alternative["name"] for relation in PkgRelation.parse_relations(field)
+                    for alternative in relation] if field.strip() else []
+
+        for record in Deb822.iter_paragraphs(status):
+            name = record["Package"]
+            for provided in relations(record.get("Provides", "")):
+                brings.setdefault(provided, set()).add(name)
+            brings.setdefault(name, set()).update(relations(record.get("Depends", ""))
+                                                  + relations(record.get("Pre-Depends", "")))
+
+        def brought_by(package):
+            seen, waiting = set(), [package]
+            while waiting:
+                each = waiting.pop()
+                if each not in seen:
+                    seen.add(each)
+                    waiting.extend(brings.get(each, ()))
+            return seen
+
+        found = {}
+        for row in tools.rows():
+            if row["kind"] == "program":
+                found[row["tool"]] = next((sorted(matches)[0] for folder in ("/usr/sbin", "/usr/bin", "/sbin", "/bin")
+                                           for matches in [glob.glob(os.path.join(folder, row["tool"]))] if matches),
+                                          None)
+            elif row["kind"] == "module" and sys.executable == "/usr/bin/python3":
+                spec = importlib.util.find_spec(row["tool"])
+                found[row["tool"]] = spec.origin if spec else None
+        # dpkg records a file by the path that its package gives, which with
+        # /usr merged may be the /bin or /sbin one.
+        aliases = {}
+        for tool, path in found.items():
+            if path:
+                paths = {path, os.path.realpath(path)}
+                aliases[tool] = paths | {re.sub(r"^/usr/(s?bin)/", r"/\1/", p) for p in paths}
+        owned = subprocess.run(["dpkg-query", "-S", *sorted(set().union(*aliases.values()))], capture_output=True,
+                               text=True).stdout
+        owners_of = {}
+        for line in owned.splitlines():
+            names, _, path = line.rpartition(": ")
+            owners_of[path] = {name.strip().split(":")[0] for name in names.split(",")}
+        for row in tools.rows():
+            if row["tool"] not in found:
+                continue
+            with self.subTest(tool=row["tool"]):
+                if row["tool"] not in aliases:
+                    self.skipTest(f"{row['tool']} is not on this machine")
+                owners = set().union(*(owners_of.get(path, set()) for path in aliases[row["tool"]]))
+                self.assertTrue(owners & brought_by(row["package"]),
+                                f"{os.path.realpath(found[row['tool']])}, {row['tool']}, is a file of "
+                                f"{sorted(owners) or 'no package'}: installing {row['package']}, as the table "
+                                "says, does not bring it")
 
 
 if __name__ == "__main__":
