@@ -97,7 +97,9 @@ class Build:
     CXXFLAGS); whether it installs the licence; whether GCC builds it;
     whether its root is a minimal one; whether its builder has a HOME of
     its own that it can write in (as makepkg's user has, and mock's
-    builder), where the build must write nothing; where its flags leave the debug
+    builder), where the build must write nothing; whether SHELL is the
+    builder's login shell (nobody's, which refuses a login), as `sudo -u
+    nobody` leaves it; where its flags leave the debug
     information's paths: mapped away, or whole, for debugedit to rewrite
     ("debugedit" where Debian's debugedit reads the compiler's DWARF); and
     its prefix, below DESTDIR."""
@@ -113,6 +115,7 @@ class Build:
     gcc: bool = True
     minimal: bool = False
     home: bool = False
+    login_shell: bool = False
     debug_paths: str = ""
     prefix: str = "usr"
 
@@ -145,7 +148,7 @@ ARCH_ENVIRONMENT = {"CFLAGS": f"{ARCH_FLAGS} {ARCH_EXTRA}",
 BUILDS = {build.name: build for build in [
     Build("debian", configure="cmake -S . -B build -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=None "
                               "-DALTSUM_INSTALL_LICENSE=OFF",
-          dpkg_flags="plain", licence=False, debug_paths="mapped", **PLAIN),
+          dpkg_flags="plain", licence=False, debug_paths="mapped", login_shell=True, **PLAIN),
     Build("debian_debhelper", **DEBHELPER),
     Build("debian_debhelper_clang", environment={"CC": "clang", "CXX": "clang++"}, gcc=False, **DEBHELPER),
     Build("fedora_gcc", environment=fedora("gcc"), home=True, **FEDORA),

@@ -7,10 +7,12 @@ Fedora's, by GCC and by Clang with ThinLTO; Arch's; and a minimal root's,
 the README's plain commands with only build-essential, cmake, libgtest-dev
 and python3 on PATH. Each runs offline (a network namespace of its own),
 as nobody, whose HOME cannot be written (or, for Fedora's and Arch's,
-whose builders have one, an empty HOME of its own), with nothing in its environment
-but what the build gives it, on two CPUs, the machine busy with the other
-checks: configure, build, ctest, and `DESTDIR=... cmake --install` under
-umask 077, each timed. Its class checks that:
+whose builders have one, an empty HOME of its own), with nothing in its
+environment but what the build gives it (for Debian's plain build, SHELL
+as `sudo -u nobody` leaves it: nobody's login shell, which refuses), on
+two CPUs, the machine busy with the other checks: configure, build, ctest,
+and `DESTDIR=... cmake --install` under umask 077, each timed. Its class
+checks that:
 
 - each step succeeds, and every test that a plain build has (those that
   the test build has outside its labels, which the build gives as
@@ -31,6 +33,7 @@ And on a machine without GoogleTest (its folders hidden), configuring with
 the tests fails, saying what to install and how to build without them,
 and without the tests it builds and installs."""
 import os
+import pwd
 import re
 import shlex
 import shutil
@@ -129,6 +132,8 @@ class DistributionBuild:
         # that the build's own commands stay as the distribution has them.
         if build.home:
             environment["HOME"] = str(cls.unpacked.home)
+        if build.login_shell:
+            environment["SHELL"] = pwd.getpwnam("nobody").pw_shell
         cls.environment = distributions.clean_environment(path, CMAKE_EXPORT_COMPILE_COMMANDS="ON",
                                                           **environment)
         cls.source_before = snapshot(cls.unpacked.source, cls.build_dir)
