@@ -12,6 +12,10 @@ failure made once more could pass the second time and hide a fault."""
 # What Wine's cmd says, rarely, in place of the program's output, when it
 # could not start it.
 WINE_COULD_NOT_START = "ShellExecuteEx failed: Internal error"
+# What Wine says (its channel err+winediag) when a program's windows cannot
+# be made: rarely, on a busy machine, as its explorer was too slow to start
+# on a Wine server just started.
+WINE_MADE_NO_WINDOW = "Application tried to create a window, but no driver could be loaded."
 
 
 def made_again_if_wine_failed(run_once, wine_failed, say):
@@ -49,12 +53,15 @@ def cmd_could_not_start(problem, said):
     return None
 
 
-def msiexec_showed_nothing(window, installed):
+def msiexec_showed_nothing(window, installed, said=""):
     """For msiexec at the full UI level, whose first page is WINDOW (None:
-    msiexec ended first), and INSTALLED, whether altsum is installed once
-    it ended: Wine, rarely, ends msiexec at once, having shown nothing and
-    installed nothing. An msiexec that installed without its page has
-    failed."""
+    msiexec ended first), INSTALLED, whether altsum is installed once it
+    ended, and SAID, what Wine wrote: Wine, rarely, ends msiexec at once,
+    having shown nothing and installed nothing; or makes no window for its
+    pages, saying so, and msiexec goes on without them. An msiexec that
+    installed without its page, with no word from Wine, has failed."""
     if window is None and not installed:
         return "msiexec ended at once, showing nothing and installing nothing, as when Wine does not start it"
+    if window is None and WINE_MADE_NO_WINDOW in said:
+        return "Wine made no window for msiexec's pages, saying that no driver could be loaded"
     return None

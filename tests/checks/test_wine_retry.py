@@ -16,6 +16,12 @@ LOST = "the program wrote nothing and exited 1, as when Wine starts it without i
 NOT_STARTED = "Wine's cmd could not start altsum"
 SHOWED_NOTHING = ("msiexec ended at once, showing nothing and installing nothing, as when Wine does "
                   "not start it")
+NO_WINDOW = "Wine made no window for msiexec's pages, saying that no driver could be loaded"
+# What Wine wrote when its explorer was too slow to start (WINEDEBUG
+# -all,err+winediag).
+SLOW_EXPLORER = ("0104:err:winediag:nodrv_CreateWindow Application tried to create a window, but no driver "
+                 "could be loaded.\n0104:err:winediag:nodrv_CreateWindow L\"The explorer process failed to "
+                 "start.\"\n")
 
 
 def on_pipes_under_wine(outcome):
@@ -35,8 +41,8 @@ def through_cmd(outcome):
 
 
 def first_page(outcome):
-    """OUTCOME: the first page's window (None: msiexec ended first), and
-    whether altsum was installed once it ended."""
+    """OUTCOME: the first page's window (None: msiexec ended first),
+    whether altsum was installed once it ended, and what Wine wrote."""
     return wine_retry.msiexec_showed_nothing(*outcome)
 
 
@@ -76,8 +82,14 @@ RUNS = (
      SHOWED_NOTHING, ("window", False)),
     ("msiexec ended at once twice", first_page, [(None, False), (None, False)], 2, SHOWED_NOTHING,
      (None, False)),
-    ("msiexec installed without its first page", first_page, [(None, True), ("window", False)], 1, None,
-     (None, True)),
+    ("msiexec installed without its first page", first_page, [(None, True, ""), ("window", False)], 1, None,
+     (None, True, "")),
+    ("Wine made no window, and msiexec installed without it", first_page,
+     [(None, True, SLOW_EXPLORER), ("window", False)], 2, NO_WINDOW, ("window", False)),
+    ("Wine made no window twice", first_page, [(None, True, SLOW_EXPLORER), (None, True, SLOW_EXPLORER)], 2,
+     NO_WINDOW, (None, True, SLOW_EXPLORER)),
+    ("a first page, with Wine's word of a window it could not make", first_page,
+     [("window", False, SLOW_EXPLORER)], 1, None, ("window", False, SLOW_EXPLORER)),
 )
 
 

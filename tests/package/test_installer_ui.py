@@ -199,9 +199,9 @@ class DoubleClicked(WindowsInstaller):
             options["stdin"] = subprocess.DEVNULL
         return subprocess.run(command, env=self.prefix.environment, capture_output=True, timeout=wait, **options)
 
-    def start(self, command, log):
+    def start(self, command, log, environment=None):
         with open(os.path.join(self.work, log), "wb") as output:
-            process = subprocess.Popen(command, env=self.prefix.environment, cwd=self.msi.parent,
+            process = subprocess.Popen(command, env=environment or self.prefix.environment, cwd=self.msi.parent,
                                        stdin=subprocess.DEVNULL, stdout=output, stderr=output)
         process.log = output.name
         self.addCleanup(self.end, process)
@@ -254,18 +254,38 @@ class DoubleClicked(WindowsInstaller):
 
     def first_page(self, command, log, title):
         """msiexec COMMAND, started, and the window of its first page,
-        TITLE. A run that Wine ended at once is made once more (wine_retry.py);
-        one that installed without its page, or ends so twice, fails."""
+        TITLE. A run that Wine failed is made once more (wine_retry.py): one
+        that it ended at once, or for whose pages it made no window, saying
+        so. Before the second, Wine's session ends (its desktop may have no
+        display driver behind it), and what the first installed is removed,
+        with PATH as it was (Wine leaves an empty entry where it takes one
+        off, at which its cmd stops looking), so that the second starts
+        where the first did. One that installed without its page, or that
+        fails so twice, fails."""
         logs = iter((log, f"again-{log}"))
+        installed_before = self.installed()
+        paths_before = {} if installed_before else {scope: self.prefix.path(scope) for scope in ("user", "machine")}
+        # Wine's word when it can make no window, and nothing else of its.
+        environment = dict(self.prefix.environment, WINEDEBUG="-all,err+winediag")
 
         def run_once():
-            process = self.start(command, next(logs))
+            name = next(logs)
+            if name != log:
+                self.run_quietly(["wineserver", "-k"])
+                self.run_quietly(["wineserver", "-w"])
+                if self.installed() and not installed_before:
+                    self.quietly("/x", os.path.basename(self.msi))
+                    for scope, value in paths_before.items():
+                        if self.prefix.path(scope) != value:
+                            self.prefix.set_path(scope, value)
+            process = self.start(command, name, environment)
             return process, self.page(title, process, may_end=True)
 
         def say(line):
             print(f"{shlex.join(command)}: {line}", flush=True)
         process, window = made_again_if_wine_failed(
-            run_once, lambda started: msiexec_showed_nothing(started[1], self.installed()), say)
+            run_once, lambda started: msiexec_showed_nothing(started[1], self.installed(), self.said(started[0])),
+            say)
         return process, window or self.page(title, process)
 
     @contextlib.contextmanager

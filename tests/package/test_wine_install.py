@@ -168,7 +168,7 @@ class WineInstall(release.ReleaseTest):
         """The default install: into the user's %LOCALAPPDATA%\\Programs\\altsum,
         appended to their PATH, which keeps what it held; its removal leaves
         nothing."""
-        self.prefix.set_user_path(KEPT_PATH)
+        self.prefix.set_path("user", KEPT_PATH)
         self.not_found_through_path()
         self.users_shared_folders()
         before = self.prefix.folders()
@@ -186,7 +186,7 @@ class WineInstall(release.ReleaseTest):
         """ALLUSERS=1: into Program Files\\altsum, appended to the machine's
         PATH; the user's is left alone. Its removal, as Installed apps runs
         it (msiexec /x, without ALLUSERS), leaves nothing."""
-        self.prefix.set_user_path(KEPT_PATH)
+        self.prefix.set_path("user", KEPT_PATH)
         machine_before = self.prefix.path_entries("machine")
         before = self.prefix.folders()
         self.install(self.msi, "ALLUSERS=1")
@@ -204,7 +204,7 @@ class WineInstall(release.ReleaseTest):
         """ALLUSERS=1 with MACHINEFOLDER, the folder for every user: into
         that folder, appended to the machine's PATH; its removal leaves
         nothing, in that folder's parent either."""
-        self.prefix.set_user_path(KEPT_PATH)
+        self.prefix.set_path("user", KEPT_PATH)
         machine_before = self.prefix.path_entries("machine")
         parent = self.prefix.folder / "drive_c" / "Tools"
         parent.mkdir()
@@ -228,7 +228,7 @@ class WineInstall(release.ReleaseTest):
         at which its cmd stops looking: so the newer program is not run
         through PATH here.)"""
         older = self.older_msi()
-        self.prefix.set_user_path(KEPT_PATH)
+        self.prefix.set_path("user", KEPT_PATH)
         self.install(older)
         self.installed_is(product_code(older))
         self.install(self.msi)

@@ -96,21 +96,29 @@ class Prefix:
         done = self.captured(["winepath", "-w", str(path)])
         return done.stdout.decode().replace("\r", "").strip()
 
-    def path_entries(self, scope):
-        """The non-empty entries of the user's or the machine's PATH: Wine
-        leaves an empty entry where one was taken off."""
+    def path(self, scope):
+        """The user's or the machine's PATH, as the registry holds it; None
+        where it has none."""
         key = USER_ENVIRONMENT if scope == "user" else MACHINE_ENVIRONMENT
         said = self.wine("reg", "query", key, "/v", "PATH").stdout.decode(errors="replace")
         for line in said.replace("\r", "").split("\n"):
             parts = line.split(None, 2)
             if len(parts) == 3 and parts[0] == "PATH" and parts[1].startswith("REG_"):
-                return [entry for entry in parts[2].split(";") if entry]
-        return []
+                return parts[2]
+        return None
 
-    def set_user_path(self, value):
-        if self.wine("reg", "add", USER_ENVIRONMENT, "/v", "PATH", "/t", "REG_EXPAND_SZ",
-                     "/d", value, "/f").returncode != 0:
-            raise Fault("cannot set the user's PATH")
+    def path_entries(self, scope):
+        """The non-empty entries of the user's or the machine's PATH: Wine
+        leaves an empty entry where one was taken off."""
+        return [entry for entry in (self.path(scope) or "").split(";") if entry]
+
+    def set_path(self, scope, value):
+        """The user's or the machine's PATH made VALUE; None takes it away."""
+        key = USER_ENVIRONMENT if scope == "user" else MACHINE_ENVIRONMENT
+        command = (["reg", "delete", key, "/v", "PATH", "/f"] if value is None else
+                   ["reg", "add", key, "/v", "PATH", "/t", "REG_EXPAND_SZ", "/d", value, "/f"])
+        if self.wine(*command).returncode != 0:
+            raise Fault(f"cannot set the {scope}'s PATH")
 
     def installed_products(self):
         """The product codes under Installed apps that are altsum's."""
