@@ -559,7 +559,8 @@ def imports_of(program):
 
 def link_problems(bom, map_path, program, built):
     """What each part's files gave the link, as the map says, is what the
-    bill names; and each part's fields are its package's."""
+    bill names, with each library that the program imports; and each
+    part's fields are its package's."""
     with open(map_path, encoding="utf-8", errors="replace") as file:
         link_map = file.read()
     needed = imports_of(program)
@@ -579,6 +580,10 @@ def link_problems(bom, map_path, program, built):
             problems += part_problems(component)
         except Problem as problem:
             problems.append(str(problem))
+    located = {o.get("location") for c in bom.get("components", []) for o in c.get("evidence", {}).get("occurrences", [])}
+    unnamed = sorted(needed - located)
+    if unnamed:
+        problems.append(f"it does not name {', '.join(unnamed)}, which {program} imports")
     for purl, locations in named.items():
         try:
             taken = taken_from(package_files(purl, built), link_map, needed)

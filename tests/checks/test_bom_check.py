@@ -264,6 +264,10 @@ class BillOfALink(Fixtures):
                 found = [p for p in bom_check.link_problems(bom, link_map, "/bin/true", None) if location in p]
                 self.assertEqual(found, [reason] if reason else [])
                 bom["components"].pop()
+        glibc = next(c for c in bom["components"] if c["name"] == "GNU C Library")
+        bom["components"].remove(glibc)
+        self.assertIn("it does not name libc.so.6, which /bin/true imports",
+                      bom_check.link_problems(bom, link_map, "/bin/true", None))
 
     def test_the_described_download_against_SHA256SUMS(self):
         name = os.path.basename(self.download)
