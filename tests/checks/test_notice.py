@@ -66,6 +66,14 @@ class NoticeOfALink(Fixtures):
                 self.assertRegex(text, re.compile(f"^{line}$", re.MULTILINE))
         self.assertIn("GCC Runtime Library Exception, version 3.1", text)
         self.assertIn("Eligible Compilation Process", one_line(text))
+        # The exception whole, as Debian's copyright file of libgcc has it:
+        # from its heading to the end of its last section.
+        with open("/usr/share/doc/libgcc-12-dev/copyright", encoding="utf-8") as file:
+            lines = file.read().splitlines()
+        start = lines.index("GCC RUNTIME LIBRARY EXCEPTION")
+        last = next(n for n in range(start, len(lines)) if lines[n].startswith("2. No Weakening"))
+        end = next(n for n in range(last + 2, len(lines)) if not lines[n].strip())
+        self.assertIn(one_line("\n".join(lines[start:end])), one_line(text), "the exception, whole")
         self.assertNotIn("/usr/share/", text, "a NOTICE travels beyond Debian")
         self.assertEqual(self.read("linked", "licence"), "MIT AND LGPL-2.1-or-later WITH "
                          "GCC-exception-2.0-note AND GPL-3.0-or-later WITH GCC-exception-3.1\n")
