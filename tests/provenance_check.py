@@ -34,6 +34,8 @@ FIELDS = {
     "metadata": (set(), {"invocationId", "startedOn", "finishedOn"}),
     "resource": (set(), {"uri", "digest", "content", "name", "downloadLocation", "mediaType", "annotations"}),
 }
+# The hexadecimal digits of each digest that in-toto's digest set names.
+DIGITS = {"sha256": 64, "sha512": 128, "sha1": 40, "gitCommit": 40}
 URI = re.compile(r"[A-Za-z][A-Za-z0-9+.-]*:\S+")
 TIME = re.compile(r"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(\.[0-9]+)?Z")
 
@@ -61,6 +63,10 @@ def resource_problems(resource, where, subject=False):
     if not isinstance(digest, dict) or not all(isinstance(v, str) and re.fullmatch(r"[0-9a-f]+", v)
                                                for v in digest.values()):
         problems.append(f"{where}'s digest is not a map of lower-case hexadecimal values")
+    else:
+        problems += [f"{where}'s {algorithm} is {len(value)} digits long, not {DIGITS[algorithm]}"
+                     for algorithm, value in sorted(digest.items())
+                     if algorithm in DIGITS and len(value) != DIGITS[algorithm]]
     if "uri" in resource and not URI.fullmatch(str(resource["uri"])):
         problems.append(f"{where}'s uri {resource['uri']!r} is no URI")
     return problems

@@ -97,6 +97,9 @@ class ProvenanceCheck(unittest.TestCase):
                 ("a resolved dependency without uri or digest",
                  lambda s: definition(s)["resolvedDependencies"].append({"name": "cmake"}),
                  "resolvedDependencies 4 has none of uri, digest and content"),
+                ("a resolved dependency's SHA-256 of another length (an MD5)",
+                 lambda s: definition(s)["resolvedDependencies"][2]["digest"].__setitem__("sha256", "d" * 32),
+                 "resolvedDependencies 2's sha256 is 32 digits long, not 64"),
                 ("a part of a download that it does not name", lambda s: definition(s)["resolvedDependencies"].pop(),
                  f"its resolved dependencies do not name {LIBGCC}, a part of altsum_1.0_amd64.deb by its bill"),
                 ("a part of a download at another version", lambda s: definition(s)["resolvedDependencies"][-1]
