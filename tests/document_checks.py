@@ -295,6 +295,7 @@ def security(maintainer, policy):
     if not address:
         return [f"the maintainer, {maintainer!r}, has no address in angle brackets"]
     with open(policy, encoding="utf-8") as f:
-        if address.group(1) not in f.read():
-            return [f"{policy} does not give the maintainer's address, {address.group(1)}"]
+        given = re.findall(r"[^\s<>()\[\]`'\",;]+@[^\s<>()\[\]`'\",;]+", f.read())
+    if address.group(1) not in (found.rstrip(".") for found in given):
+        return [f"{policy} does not give the maintainer's address, {address.group(1)} (it gives {given or 'none'})"]
     return []

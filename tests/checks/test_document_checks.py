@@ -238,13 +238,19 @@ class Security(Fixture):
     MAINTAINER = "Some One <some.one@example.org>"
 
     def test_the_policy_with_the_address(self):
-        policy = self.write("SECURITY.md", "Write to some.one@example.org, privately.\n")
-        self.assertEqual(document_checks.security(self.MAINTAINER, policy), [])
+        for text in ("Write to some.one@example.org, privately.\n", "Write to <some.one@example.org>.\n",
+                     "Write to\nsome.one@example.org.\n"):
+            with self.subTest(text):
+                policy = self.write("SECURITY.md", text)
+                self.assertEqual(document_checks.security(self.MAINTAINER, policy), [])
 
     def test_the_policy_with_another_address(self):
-        policy = self.write("SECURITY.md", "Write to someone@example.org, privately.\n")
-        self.assertFailsSaying(document_checks.security(self.MAINTAINER, policy),
-                               "does not give the maintainer's address, some.one@example.org")
+        for text in ("Write to someone@example.org, privately.\n", "Write to <some.one@example.org.uk>.\n",
+                     "Write to <xsome.one@example.org>.\n"):
+            with self.subTest(text):
+                policy = self.write("SECURITY.md", text)
+                self.assertFailsSaying(document_checks.security(self.MAINTAINER, policy),
+                                       "does not give the maintainer's address, some.one@example.org")
 
     def test_a_maintainer_without_an_address(self):
         policy = self.write("SECURITY.md", "Write to some.one@example.org.\n")
