@@ -4,6 +4,7 @@
 function that raises a Fault naming what it expected and what it found, so
 that the fixture tests (test_fixture_*) can hold each to its verdicts."""
 import filecmp
+import datetime
 import hashlib
 import re
 import stat
@@ -69,6 +70,16 @@ def notice_for_a_copy(download, notice):
 # What a Windows user's README must not hold: the commands that build
 # altsum, which are the source's.
 BUILD_COMMANDS = re.compile(r"\bcmake\b|--preset|\bninja\b|\bmake\b", re.IGNORECASE)
+
+
+def first_release_notes(news):
+    """The version and the day of the first entry of NEWS (a heading "##
+    VERSION (YYYY-MM-DD)")."""
+    found = re.search(r"^## (\S+) \(([0-9]{4}-[0-9]{2}-[0-9]{2})\)$", Path(news).read_text(encoding="utf-8"),
+                      re.MULTILINE)
+    if not found:
+        raise Fault(f"{news} has no entry headed '## VERSION (YYYY-MM-DD)'")
+    return found.group(1), datetime.date.fromisoformat(found.group(2))
 
 
 def windows_texts(download, folder, licence):

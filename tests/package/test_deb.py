@@ -6,6 +6,8 @@ tools would build it, stripped, and the matrix's, byte for byte), its
 notice and bill of materials against the program's link, its lintian
 overrides, its fields, its manual page, and the oldest glibc that it asks
 for, which the README must promise."""
+import datetime
+import email.utils
 import gzip
 import os
 import subprocess
@@ -110,16 +112,20 @@ class DebChecks:
 
     def test_changelog_is_made_from_the_release_notes(self):
         """Its changelog opens with the version's entry, by the maintainer,
-        with the changes of NEWS.md's first entry."""
+        on the day of NEWS.md's first entry, with its changes."""
         need(self, "dpkg-parsechangelog")
         with tempfile.TemporaryDirectory() as work:
             changelog = Path(work) / "changelog"
             compressed = self.unpacked / "usr" / "share" / "doc" / "altsum" / "changelog.gz"
             changelog.write_bytes(gzip.decompress(compressed.read_bytes()))
             fields = {name: output(["dpkg-parsechangelog", "-l", changelog, "-S", name]).strip()
-                      for name in ("Version", "Maintainer", "Changes")}
-        self.assertEqual((fields["Version"], fields["Maintainer"]),
-                         (self.facts["version"], self.facts["maintainer"]), f"{self.package}'s changelog")
+                      for name in ("Version", "Maintainer", "Date", "Changes")}
+        version, day = comparisons.first_release_notes(TOP / "NEWS.md")
+        dated = email.utils.parsedate_to_datetime(fields["Date"]).astimezone(datetime.timezone.utc).date()
+        self.assertEqual((fields["Version"], fields["Maintainer"], dated),
+                         (self.facts["version"], self.facts["maintainer"], day),
+                         f"{self.package}'s changelog: its version, maintainer and day")
+        self.assertEqual(version, self.facts["version"], "NEWS.md's first entry")
         notes = (TOP / "NEWS.md").read_text(encoding="utf-8").split("\n## ")[1]
         changes = " ".join(fields["Changes"].split())
         for item in notes.split("\n- ")[1:]:

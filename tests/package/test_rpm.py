@@ -70,10 +70,12 @@ class RpmChecks:
                          f"{self.package}'s BUILDHOST, which must be the same everywhere")
         version_release = self.tag("VERSION") + "-" + self.tag("RELEASE")
         self.assertEqual(self.tag("VERSION"), self.facts["version"], f"{self.package}'s version")
+        _, day = comparisons.first_release_notes(TOP / "NEWS.md")
         self.assertRegex(self.query("--changelog"),
-                         re.compile(rf"^\* .* {re.escape(self.facts['maintainer'])} - {re.escape(version_release)}$",
-                                    re.MULTILINE),
-                         f"{self.package} has no %changelog entry for {version_release} by {self.facts['maintainer']}")
+                         re.compile(rf"^\* {day.strftime('%a %b %d %Y')} {re.escape(self.facts['maintainer'])} - "
+                                    rf"{re.escape(version_release)}$", re.MULTILINE),
+                         f"{self.package} has no %changelog entry for {version_release} by {self.facts['maintainer']} "
+                         f"on {day}, NEWS.md's")
         self.assertEqual(self.tag("PACKAGER"), self.facts["maintainer"], f"{self.package}'s Packager")
         comparisons.no_placeholder(self.package, self.query("-i"), self.facts["maintainer"])
 
