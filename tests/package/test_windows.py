@@ -122,6 +122,15 @@ class Installer(WindowsDownload):
         need(self, "wrestool")
         comparisons.msi_shows_icon_and_size(self.msi, self.exe, self.files)
 
+    def test_gives_the_every_user_command_whole(self):
+        """The command that the first page gives to copy, for an install
+        for every user, is the README's, with this download's name."""
+        given = next(row["Value"] for row in comparisons.msi_table(self.msi, "Property")
+                     if row["Property"] == "EveryUserCommand")
+        self.assertEqual(given, f"msiexec /i {self.msi.name} ALLUSERS=1", "the first page's command for every user")
+        self.assertIn("msiexec /i altsum-<version>-x86_64-windows.msi ALLUSERS=1",
+                      (TOP / "README.md").read_text(encoding="utf-8"), "the README's command for every user")
+
     def test_runs_nothing_of_ours(self):
         comparisons.msi_runs_nothing_of_ours(self.msi)
 
