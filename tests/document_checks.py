@@ -13,6 +13,8 @@ list is a pass.
   of each signal that ends the program;
 - diagnostics: every error message that the program writes, run on an input
   that causes it, has its entry in the manual page's DIAGNOSTICS;
+- listed errors: the Windows download's README.txt lists those messages,
+  each of them and no other;
 - downloads: the README's table of downloads names the CPUs of the table of
   Linux CPUs, for the .deb, the RPM and the tarball;
 - news: the release notes, from which the packages' changelogs are made,
@@ -238,6 +240,28 @@ def diagnostics(program, manual):
             shown = "".join(f"\n  {bold}{' REASON' if reason else ''}" for bold, reason in entries)
             problems.append(f'"{message}", which the program writes given {cause}, is not in '
                             f"the DIAGNOSTICS of {manual}, which has:{shown}")
+    return problems
+
+
+def listed_errors(program, readme):
+    """The errors that README (the Windows download's README.txt) lists,
+    each a line "altsum: ..." of its own, ending in REASON where the C
+    library's text follows, are the messages that the program writes, each
+    of them."""
+    messages, problems = error_messages(program)
+    with open(readme, encoding="utf-8") as f:
+        listed = [line.strip() for line in f if line.strip().startswith("altsum: ")]
+
+    def lists(entry, message):
+        return message == entry or (entry.endswith(" REASON") and message.startswith(entry[:-len("REASON")])
+                                    and len(message) > len(entry) - len("REASON"))
+    for cause, message in messages:
+        if not any(lists(entry, message) for entry in listed):
+            problems.append(f'"{message}", which the program writes given {cause}, is not among the errors '
+                            f"that {readme} lists: {listed}")
+    for entry in listed:
+        if not any(lists(entry, message) for _, message in messages):
+            problems.append(f'{readme} lists "{entry}", which the program does not write')
     return problems
 
 

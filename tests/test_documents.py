@@ -56,6 +56,12 @@ class Diagnostics(DocumentTest):
             from_the_build("ALTSUM_PROGRAM"), source("doc/altsum.1.in")))
 
 
+class WindowsReadme(DocumentTest):
+    def test_the_windows_readme_lists_the_programs_errors(self):
+        self.assertNoProblems(document_checks.listed_errors(
+            from_the_build("ALTSUM_PROGRAM"), source("packaging/windows/README.txt.in")))
+
+
 class Downloads(DocumentTest):
     def test_the_readme_names_the_tables_cpus(self):
         self.assertNoProblems(document_checks.downloads(source("README.md")))

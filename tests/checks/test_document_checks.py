@@ -257,6 +257,33 @@ class Security(Fixture):
         self.assertFailsSaying(document_checks.security("Some One", policy), "has no address")
 
 
+class ListedErrors(Fixture):
+    """A README.txt's list of errors, each on a line of its own."""
+    LISTED = ("    altsum: expected a whole number for n\n        no number\n"
+              "    altsum: n is out of range (-2147483648 to 2147483647)\n        beyond 32 bits\n"
+              "    altsum: read error: REASON\n    altsum: write error: REASON\n        Windows' text\n")
+
+    def test_the_errors_listed(self):
+        for case, listed, reason in (
+                ("each, as the program writes it", self.LISTED, None),
+                ("a range that is not the program's",
+                 self.LISTED.replace("(-2147483648 to", "(-2147483647 to"),
+                 'lists "altsum: n is out of range (-2147483647 to 2147483647)", which the program does not write'),
+                ("one left out", self.LISTED.replace("    altsum: write error: REASON\n", ""),
+                 '"altsum: write error: No space left on device", which the program writes given a full disk '
+                 "as its standard output, is not among the errors"),
+                ("a reason that the program does not give", self.LISTED.replace(
+                    "altsum: expected a whole number for n\n", "altsum: expected a whole number for n: REASON\n"),
+                 '"altsum: expected a whole number for n", which the program writes given empty input, is not '
+                 "among")):
+            with self.subTest(case):
+                found = document_checks.listed_errors(self.program, self.write("README.txt.in", listed))
+                if reason is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertFailsSaying(found, reason)
+
+
 class Downloads(Fixture):
     COLUMNS = ["deb", "processor", "rpm"]
     # Two CPUs, the second without an RPM.
