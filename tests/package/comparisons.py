@@ -3,8 +3,8 @@
 """The comparisons that the packaging check makes of a release, each a
 function that raises a Fault naming what it expected and what it found, so
 that the fixture tests (test_fixture_*) can hold each to its verdicts."""
-import filecmp
 import datetime
+import filecmp
 import hashlib
 import re
 import stat

@@ -41,9 +41,10 @@ REMOVAL_PAGES = (
 )
 FIRST_PAGE_FOR_EVERY_USER = ("first", ("every user", "[MACHINEFOLDER]", "system PATH"),
                              ("Install", "Options...", "Cancel"))
-# What a control's condition may ask, and its value in each scope: the
-# scope, and whether the folder goes on PATH (by default it does).
-CONDITION_TERMS = {"ALLUSERS = 1": "every_user", 'ADDTOPATH = "1"': "True"}
+# What a control's or a component's condition may ask, and its value in
+# each scope: the scope, whether the folder goes on PATH (by default it
+# does), and whether it is a removal (it is an install).
+CONDITION_TERMS = {"ALLUSERS = 1": "every_user", 'ADDTOPATH = "1"': "True", 'REMOVE = "ALL"': "False"}
 # A control's attribute that shows each & of its text as it is (NoPrefix):
 # without it, an & gives the letter after it as the control's access key,
 # underlined, and && shows one &.
@@ -123,9 +124,16 @@ class Pages:
         for term, value in CONDITION_TERMS.items():
             words = words.replace(term, f" {value} ")
         words = re.sub(r"\b(NOT|AND|OR)\b", lambda word: word.group(1).lower(), words)
-        if not re.fullmatch(r"[\s()]*((not|and|or|every_user|True)[\s()]*)+", words):
-            raise AssertionError(f"a condition that asks for more than the scope and PATH: {condition}")
-        return eval(words, {"every_user": for_every_user, "True": True})
+        if not re.fullmatch(r"[\s()]*((not|and|or|every_user|True|False)[\s()]*)+", words):
+            raise AssertionError(f"a condition that asks for more than the scope, PATH and a removal: {condition}")
+        return eval(words, {"every_user": for_every_user, "True": True, "False": False})
+
+    def folders_edited(self, dialog, control, for_every_user):
+        """The folders (their properties) that the button CONTROL of DIALOG
+        gives the next page to edit ([FolderProperty]), in the scope."""
+        return {row["Argument"] for row in self.events
+                if (row["Dialog_"], row["Control_"], row["Event"]) == (dialog, control, "[FolderProperty]")
+                and (row["Condition"] in ("", "1") or self.holds(row["Condition"], for_every_user))}
 
     def visible(self, control, for_every_user):
         """Whether a control shows: it is visible, unless a condition that
@@ -215,3 +223,30 @@ class Pages:
         return [f"{role} page {dialog} ({self.title(dialog)!r}) {problem}" for problem in found]
 
 
+
+
+def programs_folders(msi, for_every_user):
+    """The folders (their properties) that altsum.exe goes to at an install
+    in the scope: those of the components of the File table's altsum.exe
+    whose condition holds."""
+    components = {row["Component"]: row for row in msi_table(msi, "Component")}
+    found = set()
+    for row in msi_table(msi, "File"):
+        component = components[row["Component_"]]
+        if row["FileName"].split("|")[-1] == "altsum.exe" and (
+                component["Condition"] in ("", "1") or Pages.holds(component["Condition"], for_every_user)):
+            found.add(component["Directory_"])
+    return found
+
+
+def options_folder_problems(msi):
+    """In each scope, the folder that the first page's Options gives its
+    page to edit is the one that the program goes to."""
+    pages = Pages.of(msi)
+    problems = []
+    for for_every_user, scope in ((False, "for the user alone"), (True, "for every user")):
+        edited = pages.folders_edited("InstallDlg", "Options", for_every_user)
+        goes = programs_folders(msi, for_every_user)
+        if edited != goes or len(goes) != 1:
+            problems.append(f"installing {scope}, Options edits {sorted(edited)}, the program goes to {sorted(goes)}")
+    return problems

@@ -18,7 +18,7 @@ from pathlib import Path
 
 from package import comparisons
 from package.fixtures import assert_verdicts
-from package.installer_pages import Pages
+from package.installer_pages import Pages, options_folder_problems
 from package.release import TOP, Fault, need
 
 UPGRADE_CODE = "01234567-89AB-4CDE-8F01-23456789ABCD"
@@ -161,6 +161,26 @@ class Installers(unittest.TestCase):
         """The pages that msi-package.cmake writes, read from an installer
         that it made, lack nothing (installer_pages.py)."""
         self.assertEqual(Pages.of(self.sound).all_problems(), [])
+
+    def test_options_edit_the_programs_folder(self):
+        """In each scope, Options gives its page the folder that the program
+        goes to (installer_pages.py)."""
+        for case, sql, expected in (
+                ("the sound installer", (), []),
+                ("for every user, the folder of an install for the user alone",
+                 ("DELETE FROM `ControlEvent` WHERE `Dialog_` = 'InstallDlg' AND `Control_` = 'Options' AND "
+                  "`Argument` = 'MACHINEFOLDER'",
+                  "INSERT INTO `ControlEvent` (`Dialog_`, `Control_`, `Event`, `Argument`, `Condition`, `Ordering`) "
+                  "VALUES ('InstallDlg', 'Options', '[FolderProperty]', 'INSTALLFOLDER', 'ALLUSERS = 1', 2)"),
+                 ["installing for every user, Options edits ['INSTALLFOLDER'], the program goes to "
+                  "['MACHINEFOLDER']"]),
+                ("no folder for the user alone",
+                 ("DELETE FROM `ControlEvent` WHERE `Dialog_` = 'InstallDlg' AND `Control_` = 'Options' AND "
+                  "`Argument` = 'INSTALLFOLDER'",),
+                 ["installing for the user alone, Options edits [], the program goes to ['INSTALLFOLDER']"])):
+            with self.subTest(case):
+                msi = self.faulty(case.replace(" ", "_").replace(",", ""), *sql) if sql else self.sound
+                self.assertEqual(options_folder_problems(msi), expected)
 
     def test_is_altsums(self):
         x86 = self.faulty("x86")

@@ -16,6 +16,7 @@ import zipfile
 from pathlib import Path
 
 from package import comparisons, release
+from package.installer_pages import options_folder_problems
 from package.release import DIST, MATRIX, TOP, facts, need, output
 
 WINDOWS_BUILD = TOP / "build" / "windows"
@@ -121,6 +122,9 @@ class Installer(WindowsDownload):
     def test_shows_the_programs_icon_and_size(self):
         need(self, "wrestool")
         comparisons.msi_shows_icon_and_size(self.msi, self.exe, self.files)
+
+    def test_options_edit_the_programs_folder(self):
+        self.assertEqual(options_folder_problems(self.msi), [])
 
     def test_gives_the_every_user_command_whole(self):
         """The command that the first page gives to copy, for an install
