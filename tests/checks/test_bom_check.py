@@ -333,6 +333,10 @@ class BillOfACrossLink(Fixtures):
         properties = {p["name"]: p["value"] for p in part["properties"]}
         self.assertEqual(properties["altsum:source-version"], f"gcc-12 {gcc}")
         path = os.path.join(self.work, "cross-edited.cdx.json")
+        # The program of a static link, which imports nothing.
+        static = os.path.join(self.work, "static")
+        with open(static, "wb") as file:
+            file.write(b"a static program's stand-in")
         for name, value, reason in (
                 ("altsum:source-version", "gcc-12 0", f"its altsum:source-version is 'gcc-12 0', not 'gcc-12 {gcc}'"),
                 ("altsum:package-version", f"{package} 0",
@@ -344,6 +348,6 @@ class BillOfACrossLink(Fixtures):
                                              for p in edited_part["properties"]]
                 with open(path, "w", encoding="utf-8") as file:
                     json.dump(edited, file)
-                found = bom_check.link_problems(edited, os.path.join(self.work, "cross.map"), "/bin/true", None)
+                found = bom_check.link_problems(edited, os.path.join(self.work, "cross.map"), static, None)
                 self.assertEqual(len(found), 1, found)
                 self.assertIn(reason, found[0])
