@@ -231,12 +231,18 @@ def diagnostics_entries(manual):
     return entries
 
 
+def gives(entry, message):
+    """Whether an ENTRY of a list of errors, (its text, whether a reason
+    follows it), is MESSAGE."""
+    text, reason = entry
+    return message == text or (reason and message.startswith(text) and len(message) > len(text))
+
+
 def diagnostics(program, manual):
     messages, problems = error_messages(program)
     entries = diagnostics_entries(manual)
     for cause, message in messages:
-        if not any(message == bold or (reason and message.startswith(bold) and
-                                        len(message) > len(bold)) for bold, reason in entries):
+        if not any(gives(entry, message) for entry in entries):
             shown = "".join(f"\n  {bold}{' REASON' if reason else ''}" for bold, reason in entries)
             problems.append(f'"{message}", which the program writes given {cause}, is not in '
                             f"the DIAGNOSTICS of {manual}, which has:{shown}")
@@ -251,17 +257,14 @@ def listed_errors(program, readme):
     messages, problems = error_messages(program)
     with open(readme, encoding="utf-8") as f:
         listed = [line.strip() for line in f if line.strip().startswith("altsum: ")]
-
-    def lists(entry, message):
-        return message == entry or (entry.endswith(" REASON") and message.startswith(entry[:-len("REASON")])
-                                    and len(message) > len(entry) - len("REASON"))
+    entries = {line: (line.removesuffix("REASON"), line.endswith(" REASON")) for line in listed}
     for cause, message in messages:
-        if not any(lists(entry, message) for entry in listed):
+        if not any(gives(entry, message) for entry in entries.values()):
             problems.append(f'"{message}", which the program writes given {cause}, is not among the errors '
                             f"that {readme} lists: {listed}")
-    for entry in listed:
-        if not any(lists(entry, message) for _, message in messages):
-            problems.append(f'{readme} lists "{entry}", which the program does not write')
+    for line, entry in entries.items():
+        if not any(gives(entry, message) for _, message in messages):
+            problems.append(f'{readme} lists "{line}", which the program does not write')
     return problems
 
 

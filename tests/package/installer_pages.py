@@ -119,7 +119,9 @@ class Pages:
     def holds(condition, for_every_user):
         """Whether CONDITION holds in the scope, by default otherwise: it may
         ask only what CONDITION_TERMS knows, with NOT, AND, OR and
-        brackets."""
+        brackets; none, or 1, always holds."""
+        if condition.strip() in ("", "1"):
+            return True
         words = condition
         for term, value in CONDITION_TERMS.items():
             words = words.replace(term, f" {value} ")
@@ -133,7 +135,7 @@ class Pages:
         gives the next page to edit ([FolderProperty]), in the scope."""
         return {row["Argument"] for row in self.events
                 if (row["Dialog_"], row["Control_"], row["Event"]) == (dialog, control, "[FolderProperty]")
-                and (row["Condition"] in ("", "1") or self.holds(row["Condition"], for_every_user))}
+                and self.holds(row["Condition"], for_every_user)}
 
     def visible(self, control, for_every_user):
         """Whether a control shows: it is visible, unless a condition that
@@ -233,8 +235,7 @@ def programs_folders(msi, for_every_user):
     found = set()
     for row in msi_table(msi, "File"):
         component = components[row["Component_"]]
-        if row["FileName"].split("|")[-1] == "altsum.exe" and (
-                component["Condition"] in ("", "1") or Pages.holds(component["Condition"], for_every_user)):
+        if row["FileName"].split("|")[-1] == "altsum.exe" and Pages.holds(component["Condition"], for_every_user):
             found.add(component["Directory_"])
     return found
 
